@@ -1,0 +1,12 @@
+#include "platform/Clock.h"
+
+#include <QDateTime>
+
+namespace pennoxa {
+
+Clock systemClock()
+{
+    return [] { return QDateTime::currentMSecsSinceEpoch(); };
+}
+
+} // namespace pennoxa

@@ -1,0 +1,1 @@
+// Implementations of the desktop facilities over Xlib join this folder.
