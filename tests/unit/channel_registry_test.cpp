@@ -6,27 +6,32 @@ using namespace pennoxa;
 
 class ChannelRegistryTest : public ::testing::Test {
 protected:
-    void TearDown() override { ChannelRegistry::instance().removeHandler(QStringLiteral("com.pennoxa/test")); }
+    void TearDown() override
+    {
+        ChannelRegistry::instance().removeHandler(QStringLiteral("com.pennoxa/test"));
+    }
 };
 
 TEST_F(ChannelRegistryTest, UnansweredChannelIsNotImplemented)
 {
-    const auto reply = ChannelRegistry::instance().invoke(QStringLiteral("com.pennoxa/test"), QStringLiteral("x"));
+    const auto reply
+        = ChannelRegistry::instance().invoke(QStringLiteral("com.pennoxa/test"), QStringLiteral("x"));
     EXPECT_TRUE(reply.isNotImplemented());
 }
 
 TEST_F(ChannelRegistryTest, HandlerReceivesMethodAndArgument)
 {
     auto& registry = ChannelRegistry::instance();
-    registry.setHandler(QStringLiteral("com.pennoxa/test"), [](const QString& method, const QVariant& argument) {
-        if (method == QLatin1String("double")) {
-            return ChannelReply::success(argument.toInt() * 2);
-        }
-        if (method == QLatin1String("fail")) {
-            return ChannelReply::error(QStringLiteral("BAD"), QStringLiteral("went wrong"));
-        }
-        return ChannelReply::notImplemented();
-    });
+    registry.setHandler(
+        QStringLiteral("com.pennoxa/test"), [](const QString& method, const QVariant& argument) {
+            if (method == QLatin1String("double")) {
+                return ChannelReply::success(argument.toInt() * 2);
+            }
+            if (method == QLatin1String("fail")) {
+                return ChannelReply::error(QStringLiteral("BAD"), QStringLiteral("went wrong"));
+            }
+            return ChannelReply::notImplemented();
+        });
 
     const auto doubled = registry.invoke(QStringLiteral("com.pennoxa/test"), QStringLiteral("double"), 21);
     ASSERT_TRUE(doubled.isSuccess());
@@ -37,5 +42,6 @@ TEST_F(ChannelRegistryTest, HandlerReceivesMethodAndArgument)
     EXPECT_EQ(failed.code, QStringLiteral("BAD"));
     EXPECT_EQ(failed.message, QStringLiteral("went wrong"));
 
-    EXPECT_TRUE(registry.invoke(QStringLiteral("com.pennoxa/test"), QStringLiteral("other")).isNotImplemented());
+    EXPECT_TRUE(
+        registry.invoke(QStringLiteral("com.pennoxa/test"), QStringLiteral("other")).isNotImplemented());
 }

@@ -38,7 +38,8 @@ bool ChannelRegistry::hasHandler(const QString& channel) const
     return handlers_.contains(channel);
 }
 
-ChannelReply ChannelRegistry::invoke(const QString& channel, const QString& method, const QVariant& argument) const
+ChannelReply ChannelRegistry::invoke(
+    const QString& channel, const QString& method, const QVariant& argument) const
 {
     const auto it = handlers_.constFind(channel);
     if (it == handlers_.constEnd() || !it.value()) {

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "models/DrawingTool.h"
+#include "models/Json.h"
+
+#include <QList>
+#include <QPen>
+#include <QPointF>
+#include <QRectF>
+#include <QRgb>
+
+#include <memory>
+#include <optional>
+
+namespace pennoxa {
+
+// One sampled pointer position; timestamp in milliseconds since the Unix epoch.
+struct DrawingPoint {
+    QPointF position;
+    qint64 timestamp = 0;
+
+    void toJson(JsonWriter& writer) const;
+    static DrawingPoint fromJson(const rapidjson::Value& value);
+};
+
+enum class StrokeCap { butt, round, square };
+
+// Eraser and hit tests use the same reach everywhere.
+inline constexpr double hitTolerance = 30.0;
+
+// One drawn stroke. Immutable: the history finds a stroke again by identity, so strokes are
+// shared (StrokePtr) and never copied or replaced.
+class Stroke {
+public:
+    Stroke(QList<DrawingPoint> points, QRgb color, double strokeWidth, StrokeCap strokeCap, DrawingTool tool,
+        std::optional<double> blurIntensity = std::nullopt);
+
+    const QList<DrawingPoint>& points() const { return points_; }
+    QRgb color() const { return color_; }
+    double strokeWidth() const { return strokeWidth_; }
+    StrokeCap strokeCap() const { return strokeCap_; }
+    DrawingTool tool() const { return tool_; }
+    std::optional<double> blurIntensity() const { return blurIntensity_; }
+
+    // Bounding box of the sampled positions (not grown by the width); empty for no points.
+    QRectF bounds() const { return bounds_; }
+
+    QPen paint() const;
+    bool hitTest(QPointF point) const;
+
+    void toJson(JsonWriter& writer) const;
+    static Stroke fromJson(const rapidjson::Value& value);
+
+private:
+    QList<DrawingPoint> points_;
+    QRgb color_;
+    double strokeWidth_;
+    StrokeCap strokeCap_;
+    DrawingTool tool_;
+    std::optional<double> blurIntensity_;
+    QRectF bounds_;
+};
+
+using StrokePtr = std::shared_ptr<const Stroke>;
+
+} // namespace pennoxa
