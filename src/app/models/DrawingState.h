@@ -1,0 +1,203 @@
+#pragma once
+
+#include "models/BlurRegion.h"
+#include "models/DrawingTool.h"
+#include "models/Stroke.h"
+#include "models/TextElement.h"
+#include "platform/Clock.h"
+
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QPointF>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace pennoxa {
+
+class DrawAction;
+class DesktopCaptureSource;
+
+// The observable model of the annotations on screen. Every change ends in exactly one `changed()`
+// and a rising `version()`; undo, redo and clear are also announced on `drawingEvent()`, delivered queued
+// so listeners run after the operation has returned.
+class DrawingState : public QObject {
+    Q_OBJECT
+
+public:
+    explicit DrawingState(Clock clock = systemClock(), QObject* parent = nullptr);
+    ~DrawingState() override;
+
+    // Elements (snapshots: QList is implicitly shared, so returning by value is cheap).
+    QList<StrokePtr> strokes() const { return strokes_; }
+    QList<TextElement> textElements() const { return textElements_; }
+    QList<BlurRegion> blurRegions() const { return blurRegions_; }
+    QList<StrokePtr> laserStrokes() const { return laserStrokes_; }
+    std::optional<Stroke> currentStroke() const;
+    const QList<DrawingPoint>& currentPoints() const { return currentPoints_; }
+
+    std::optional<QString> selectedBlurRegionId() const { return selectedBlurRegionId_; }
+    std::optional<QString> selectedTextElementId() const { return selectedTextElementId_; }
+
+    DrawingTool currentTool() const { return currentTool_; }
+    QRgb currentColor() const { return currentColor_; }
+    double currentStrokeWidth() const { return currentStrokeWidth_; }
+    bool useSeparateStrokeWidths() const { return useSeparateStrokeWidths_; }
+    bool clearAnnotationsOnToolbarMinimize() const { return clearAnnotationsOnToolbarMinimize_; }
+    PrivacyEffect currentPrivacyEffect() const { return currentPrivacyEffect_; }
+    double strokeWidthForTool(DrawingTool tool) const;
+
+    bool isDrawingMode() const { return isDrawingMode_; }
+    bool isDrawing() const { return isDrawing_; }
+    bool isTextEntryActive() const { return isTextEntryActive_; }
+    bool isWhiteboardMode() const { return isWhiteboardMode_; }
+    bool isToolbarCollapsed() const { return isToolbarCollapsed_; }
+    bool isLocating() const { return isLocating_; }
+    bool areDrawingsVisible() const { return areDrawingsVisible_; }
+    bool isDraggingToolbar() const { return isDraggingToolbar_; }
+    bool isModifierClickThroughActive() const { return isModifierClickThroughActive_; }
+    QPointF toolbarPosition() const { return toolbarPosition_; }
+    quint64 version() const { return version_; }
+
+    std::optional<QString> magnifierBackgroundImagePath() const { return magnifierBackgroundImagePath_; }
+    const QImage& frozenBackground() const { return frozenBackground_; }
+
+    bool canUndo() const { return !undoStack_.empty(); }
+    bool canRedo() const { return !redoStack_.empty(); }
+
+    // Privacy-rectangle options, assigned directly (no notification) by the facade.
+    bool blurClearOnMinimize = false;
+    bool blurAllowUndoRedo = true;
+    bool blurAllowEraser = true;
+    bool blurAllowClearAll = true;
+
+    // Callback slots the owner assigns.
+    std::function<void()> onBeforeUndoRedo;
+    std::function<void()> onStrokeWidthChanged;
+
+    // Tools and colours.
+    void setTool(DrawingTool tool);
+    void setColor(QRgb color);
+    void setStrokeWidth(double width);
+    void setUseSeparateStrokeWidths(bool value);
+    void loadStrokeWidths(const QList<QPair<QString, double>>& widthsByToolName); // in the given order
+    QList<QPair<QString, double>> getStrokeWidthsMap() const; // in the table's key order
+    void setPrivacyEffect(const PrivacyEffect& effect);
+    void setClearAnnotationsOnToolbarMinimize(bool value);
+
+    // Strokes.
+    void startStroke(QPointF point);
+    void addPointToStroke(QPointF point);
+    void endStroke();
+
+    // Modes.
+    void toggleDrawingMode();
+    void setDrawingMode(bool value);
+    void toggleWhiteboardMode(bool keepTool = false);
+    void toggleToolbarCollapse();
+    void triggerLocateToolbar(QPointF position);
+    void setToolbarPosition(QPointF position);
+    void setDraggingToolbar(bool value);
+    void setTextEntryActive(bool value);
+    void setModifierClickThroughActive(bool value);
+    void resetToDefaults();
+
+    // History and element editing.
+    void undo();
+    void redo();
+    void clearAll();
+    void eraseAt(QPointF point);
+    void addTextElement(const QString& text, QPointF position);
+    void updateTextElement(const QString& id, std::optional<QPointF> newPosition = std::nullopt,
+        std::optional<QRgb> newColor = std::nullopt, std::optional<double> newFontSize = std::nullopt,
+        std::optional<QString> newText = std::nullopt);
+    void updateTextElementLive(const QString& id, QPointF position);
+    void commitTextElementUpdate(const QString& id, const TextElement& before);
+    void setSelectedTextElement(const std::optional<QString>& id);
+    void clearSelectedTextElement();
+    void addBlurRegion(const BlurRegion& region);
+    void removeBlurRegion(const QString& id);
+    void updateBlurRegionLive(const QString& id, const QRectF& rect);
+    void commitBlurRegionUpdate(const QString& id, const BlurRegion& before);
+    void setSelectedBlurRegion(const std::optional<QString>& id);
+    void clearSelectedBlurRegion();
+
+    // The content file "drawing_content.json" in the application data folder.
+    void saveContent();
+    void loadContent();
+    static QString contentFilePath();
+
+    // Background images. The capture source is the seam the screenshot service plugs into; without
+    // one, captures yield nothing.
+    void setCaptureSource(DesktopCaptureSource* source) { captureSource_ = source; }
+    void capturePrivacyMaskBackground();
+    void setFrozenBackground(const QImage& image);
+
+    // The 32 ms laser timer calls this; tests call it directly with a fake clock.
+    void laserTick();
+    bool isLaserTimerActive() const;
+
+    void dispose();
+
+Q_SIGNALS:
+    void changed();
+    void drawingEvent(pennoxa::DrawingEvent event);
+
+private:
+    friend class DrawAction;
+
+    void notify();
+    void sendEvent(DrawingEvent event);
+    void record(std::unique_ptr<DrawAction> action);
+    void applyAndRecord(std::unique_ptr<DrawAction> action);
+    void startLaserTimer();
+    void captureMagnifierBackground();
+    void clearMagnifierBackground();
+    DrawingTool strokeWidthTargetTool(DrawingTool tool) const;
+    void setWidthForTool(DrawingTool tool, double width);
+    void setAllToolStrokeWidths(double width);
+    void resetStrokeWidthsToMedium();
+    qint64 now() const { return clock_(); }
+
+    Clock clock_;
+    QList<StrokePtr> strokes_;
+    QList<TextElement> textElements_;
+    QList<BlurRegion> blurRegions_;
+    std::optional<QString> selectedBlurRegionId_;
+    std::optional<QString> selectedTextElementId_;
+    std::vector<std::unique_ptr<DrawAction>> undoStack_;
+    std::vector<std::unique_ptr<DrawAction>> redoStack_;
+    QList<DrawingPoint> currentPoints_;
+    bool isDrawingMode_ = false;
+    bool isDrawing_ = false;
+    bool isTextEntryActive_ = false;
+    QRgb currentColor_ = 0xFFF44336;
+    double currentStrokeWidth_ = 12.0;
+    bool useSeparateStrokeWidths_ = true;
+    bool clearAnnotationsOnToolbarMinimize_ = false;
+    QList<QPair<DrawingTool, double>> toolStrokeWidths_; // insertion order matters
+    DrawingTool currentTool_ = DrawingTool::cursor;
+    PrivacyEffect currentPrivacyEffect_;
+    QPointF toolbarPosition_ { 20.0, 20.0 };
+    bool isDraggingToolbar_ = false;
+    bool isToolbarCollapsed_ = false;
+    bool isLocating_ = false;
+    bool areDrawingsVisible_ = true;
+    quint64 version_ = 0;
+    bool wasWhiteboardBeforeCollapse_ = false;
+    QList<StrokePtr> laserStrokes_;
+    QTimer laserTimer_;
+    QTimer locateTimer_;
+    bool isModifierClickThroughActive_ = false;
+    std::optional<QString> magnifierBackgroundImagePath_;
+    QImage frozenBackground_;
+    bool isWhiteboardMode_ = false;
+    bool disposed_ = false;
+    DesktopCaptureSource* captureSource_ = nullptr;
+};
+
+} // namespace pennoxa
