@@ -59,7 +59,12 @@ DrawingState::DrawingState(Clock clock, QObject* parent)
         { DrawingTool::arrow, mediumStrokeWidth },
         { DrawingTool::blur, mediumStrokeWidth },
     }
+    , laserTimer_(this)
+    , locateTimer_(this)
 {
+    // Named children, so tests can find them and run them without waiting.
+    laserTimer_.setObjectName(QStringLiteral("laserTimer"));
+    locateTimer_.setObjectName(QStringLiteral("locateTimer"));
     laserTimer_.setInterval(laserIntervalMs);
     connect(&laserTimer_, &QTimer::timeout, this, &DrawingState::laserTick);
     locateTimer_.setSingleShot(true);
