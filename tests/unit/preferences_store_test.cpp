@@ -1,4 +1,5 @@
 #include "models/PreferencesStore.h"
+#include "support/LogCapture.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,24 +14,13 @@ using namespace pennoxa;
 
 namespace {
 
-QStringList capturedLines;
-
-void captureMessages(QtMsgType, const QMessageLogContext&, const QString& message)
-{
-    capturedLines.append(message);
-}
-
 class PreferencesStoreTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
         path = dir.filePath(QStringLiteral("preferences.json"));
-        capturedLines.clear();
-        previousHandler = qInstallMessageHandler(captureMessages);
     }
-
-    void TearDown() override { qInstallMessageHandler(previousHandler); }
 
     void writeFile(const QByteArray& content, const QString& filePath = {}) const
     {
@@ -55,7 +45,7 @@ protected:
 
     QTemporaryDir dir;
     QString path;
-    QtMessageHandler previousHandler = nullptr;
+    test::LogCapture log;
 };
 
 TEST_F(PreferencesStoreTest, MissingFileIsAnEmptyStore)
@@ -169,7 +159,7 @@ TEST_F(PreferencesStoreTest, ValuesOfUnknownTypesAreSkipped)
     const auto store = open();
     EXPECT_EQ(store->keys(), QStringList({ QStringLiteral("empty"), QStringLiteral("fine") }));
     EXPECT_EQ(store->getStringList(QStringLiteral("empty")), QStringList());
-    EXPECT_TRUE(capturedLines.isEmpty());
+    EXPECT_TRUE(log.lines().isEmpty());
 }
 
 struct BrokenFileCase {
@@ -191,10 +181,10 @@ TEST_P(BrokenPreferencesFileTest, IsKeptAsideWithOneLogLineAndDefaultsApply)
     const QString aside = path + QStringLiteral(".bak");
     EXPECT_EQ(readFile(aside), GetParam().content);
     EXPECT_FALSE(QFile::exists(path));
-    ASSERT_EQ(capturedLines.size(), 1);
-    EXPECT_TRUE(capturedLines[0].startsWith(QStringLiteral("Error loading preferences: ")))
-        << capturedLines[0].toStdString();
-    EXPECT_TRUE(capturedLines[0].contains(aside)) << capturedLines[0].toStdString();
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_TRUE(log.lines()[0].startsWith(QStringLiteral("Error loading preferences: ")))
+        << log.lines()[0].toStdString();
+    EXPECT_TRUE(log.lines()[0].contains(aside)) << log.lines()[0].toStdString();
 
     // The store works on from the defaults without touching the kept file.
     store->setBool(QStringLiteral("flag"), true);
