@@ -25,6 +25,7 @@ const char* stateName(WmState state)
 }
 
 constexpr long sourceIsApplication = 1;
+constexpr long sourceIsUser = 2;
 constexpr unsigned long allDesktops = 0xFFFFFFFFUL;
 
 std::vector<unsigned long> readCardinals(Display* display, Window window, Atom property, Atom type)
@@ -134,6 +135,41 @@ void setCompositorOpacity(Display* display, Window window, std::optional<double>
     } else {
         XDeleteProperty(display, window, property);
     }
+    XFlush(display);
+}
+
+XWindow topmostFocusableWindowExcept(Display* display, XWindow except)
+{
+    const Window root = DefaultRootWindow(display);
+    const auto stacking = readCardinals(display, root, atom(display, "_NET_CLIENT_LIST_STACKING"), XA_WINDOW);
+    const auto desktop = currentDesktop(display);
+    const Atom windowType = atom(display, "_NET_WM_WINDOW_TYPE");
+    const std::vector<unsigned long> unfocusable { atom(display, "_NET_WM_WINDOW_TYPE_DOCK"),
+        atom(display, "_NET_WM_WINDOW_TYPE_DESKTOP") };
+    const Atom hidden = atom(display, "_NET_WM_STATE_HIDDEN");
+    // The list runs from bottom to top.
+    for (auto it = stacking.rbegin(); it != stacking.rend(); ++it) {
+        const Window window = *it;
+        if (window == except) {
+            continue;
+        }
+        const auto types = readCardinals(display, window, windowType, XA_ATOM);
+        const auto states = readCardinals(display, window, atom(display, "_NET_WM_STATE"), XA_ATOM);
+        const auto onDesktop = windowDesktop(display, window);
+        const bool visibleHere
+            = !desktop || !onDesktop || *onDesktop == allDesktops || *onDesktop == *desktop;
+        if (std::find_first_of(types.begin(), types.end(), unfocusable.begin(), unfocusable.end())
+                == types.end()
+            && std::find(states.begin(), states.end(), hidden) == states.end() && visibleHere) {
+            return window;
+        }
+    }
+    return None;
+}
+
+void requestActivation(Display* display, XWindow window)
+{
+    sendToRoot(display, window, atom(display, "_NET_ACTIVE_WINDOW"), sourceIsUser, CurrentTime, 0, 0);
     XFlush(display);
 }
 

@@ -23,6 +23,12 @@ std::optional<unsigned long> windowDesktop(XDisplay* display, XWindow window);
 // Tells the compositor how opaque the window is; none removes the hint (fully opaque).
 void setCompositorOpacity(XDisplay* display, XWindow window, std::optional<double> opacity);
 
+// The topmost window, other than the given one, that could take the keyboard focus on the current
+// desktop (no dock, desktop or hidden window); None when there is none.
+XWindow topmostFocusableWindowExcept(XDisplay* display, XWindow except);
+// Asks the window manager to activate a window on the user's behalf.
+void requestActivation(XDisplay* display, XWindow window);
+
 // _NET_CURRENT_DESKTOP of the root window; none when the window manager does not publish it.
 std::optional<unsigned long> currentDesktop(XDisplay* display);
 

@@ -192,7 +192,15 @@ void X11WindowFacility::focus()
 
 void X11WindowFacility::blur()
 {
-    if (isFocused()) {
+    if (!isFocused()) {
+        return;
+    }
+    // Hand the keyboard to the window the user sees below the overlay; focusing the root would only
+    // make the window manager give it straight back to the overlay.
+    const x11::XWindow below = x11::topmostFocusableWindowExcept(display_, nativeWindow());
+    if (below != None) {
+        x11::requestActivation(display_, below);
+    } else {
         XSetInputFocus(display_, PointerRoot, RevertToPointerRoot, CurrentTime);
         XFlush(display_);
     }
