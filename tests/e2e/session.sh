@@ -12,7 +12,7 @@ if [ $# -eq 0 ]; then
   exit 2
 fi
 
-for tool in Xvfb xrandr openbox picom tint2 xprop xwininfo; do
+for tool in Xvfb xrandr dbus-daemon openbox picom tint2 xprop xwininfo xdotool; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "$tool is missing; run scripts/install-deps.sh" >&2
     exit 1
@@ -90,6 +90,14 @@ case "$layout" in
     xrandr --setmonitor E2E-2 1920/508x1080/286+0+0 none
     ;;
 esac >/dev/null
+
+# A session bus of our own, so nothing autolaunches one that outlives the session.
+exec {busfd}<> <(:)
+dbus-daemon --session --nofork --nopidfile --print-address="$busfd" >"$E2E_TMP/logs/dbus" 2>&1 &
+pids+=($!)
+read -r -t 10 -u "$busfd" DBUS_SESSION_BUS_ADDRESS || { echo "dbus-daemon did not start" >&2; exit 1; }
+exec {busfd}<&-
+export DBUS_SESSION_BUS_ADDRESS
 
 openbox >"$E2E_TMP/logs/openbox" 2>&1 &
 pids+=($!)
