@@ -2,9 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QFile>
 #include <QProcess>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -22,32 +20,30 @@ class PrivateXServer {
 public:
     PrivateXServer()
     {
-        for (int number = 140; number < 200; ++number) {
-            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number))) {
-                continue;
-            }
-            name_ = QStringLiteral(":%1").arg(number).toUtf8();
-            process_.start(QStringLiteral("Xvfb"),
-                { QString::fromUtf8(name_), QStringLiteral("-noreset"), QStringLiteral("-nolisten"),
-                    QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                    QStringLiteral("320x240x24") });
-            if (!process_.waitForStarted(5000)) {
-                return;
-            }
-            const QDeadlineTimer deadline(10000);
-            while (!deadline.hasExpired() && process_.state() == QProcess::Running) {
-                xcb_connection_t* probe = xcb_connect(name_.constData(), nullptr);
-                const bool up = xcb_connection_has_error(probe) == 0;
-                xcb_disconnect(probe);
-                if (up) {
-                    ready_ = true;
-                    return;
-                }
-                QThread::msleep(50);
-            }
+        // Xvfb picks a free display itself and prints its number: choosing one here would race
+        // with other test processes starting their own servers at the same moment.
+        process_.start(QStringLiteral("Xvfb"),
+            { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+                QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
+                QStringLiteral("0"), QStringLiteral("320x240x24") });
+        if (!process_.waitForStarted(5000)) {
+            return;
+        }
+        const QDeadlineTimer deadline(10000);
+        QByteArray number;
+        while (!deadline.hasExpired() && !number.contains('\n') && process_.state() == QProcess::Running) {
+            process_.waitForReadyRead(100);
+            number += process_.readAllStandardOutput();
+        }
+        if (!number.contains('\n')) {
             process_.kill();
             process_.waitForFinished();
+            return;
         }
+        name_ = ":" + number.trimmed();
+        xcb_connection_t* probe = xcb_connect(name_.constData(), nullptr);
+        ready_ = xcb_connection_has_error(probe) == 0;
+        xcb_disconnect(probe);
     }
 
     ~PrivateXServer()
@@ -188,6 +184,8 @@ TEST_F(X11HotkeyFacilityTest, CombinationHeldByAnotherClientIsRefusedWithoutHarm
     int otherCount = 0;
     EXPECT_FALSE(facility_->registerHotkey(
         combo("j", PhysicalKey::j, { KeyModifier::control }), [&] { ++otherCount; }));
+    // A disconnect is processed whenever the server gets to it; a checked ungrab is done before we go on.
+    std::free(xcb_request_check(other, xcb_ungrab_key_checked(other, keycodeK, root, XCB_MOD_MASK_CONTROL)));
     xcb_disconnect(other);
     EXPECT_FALSE(
         facility_->registerHotkey(combo("k", PhysicalKey::k, { KeyModifier::control }), [&] { ++count; }));
