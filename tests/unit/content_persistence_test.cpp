@@ -156,6 +156,18 @@ TEST_F(ContentPersistenceTest, NullListsCountAsEmpty)
     EXPECT_TRUE(log.lines().isEmpty());
 }
 
+TEST_F(ContentPersistenceTest, UnknownKeysAreIgnoredAndTheFirstOfTwinKeysCounts)
+{
+    writeFile(path(),
+        R"({"version":{"strokes":[1,{"a":[2]}]},"extra":[{"whiteboardMode":false}],"whiteboardMode":true,)"
+        R"("blurRegions":[{"id":"1","left":0,"top":0,"right":10,"bottom":10}],"blurRegions":[7],)"
+        R"("whiteboardMode":false})");
+    state.loadContent();
+    EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join('\n').toStdString();
+    EXPECT_TRUE(state.isWhiteboardMode());
+    EXPECT_EQ(state.blurRegions().size(), 1);
+}
+
 struct BadFileCase {
     const char* name;
     const char* content;
@@ -198,6 +210,9 @@ INSTANTIATE_TEST_SUITE_P(ContentFile, BadContentFileTest,
         BadFileCase { "secondStrokeCapSeven",
             R"({"strokes":[{"points":[],"color":0,"strokeWidth":1,"strokeCap":1,"tool":"line"},)"
             R"({"points":[],"color":0,"strokeWidth":1,"strokeCap":7,"tool":"line"}]})" },
+        BadFileCase { "strokesAnObject", R"({"strokes":{}})" },
+        BadFileCase { "strokeNotAnObject", R"({"strokes":[[]]})" },
+        BadFileCase { "trailingGarbage", R"({"strokes":[]} x)" },
         BadFileCase { "textWithoutText",
             R"({"textElements":[{"id":"1","px":1,"py":2,"color":0,"fontSize":16,"ts":3}]})" },
         BadFileCase { "regionWithoutEdges", R"({"blurRegions":[{"id":"1"}]})" }),
