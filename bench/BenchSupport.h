@@ -43,6 +43,16 @@ inline void drawManyStrokes(pennoxa::DrawingState& state, qint64& clockMs)
     }
 }
 
+// The shared drawing of drawManyStrokes, made on first use.
+inline pennoxa::DrawingState& drawing()
+{
+    static qint64 clockMs = 1'700'000'000'000;
+    static pennoxa::DrawingState state([] { return clockMs; });
+    static const bool drawn = (drawManyStrokes(state, clockMs), true);
+    Q_UNUSED(drawn);
+    return state;
+}
+
 // An application object for timers and standard paths, and a data folder of its own so a run
 // never touches the user's drawing.
 inline int runBenchmarks(int argc, char** argv)

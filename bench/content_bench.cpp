@@ -1,5 +1,4 @@
 #include "BenchSupport.h"
-
 #include "models/ContentFile.h"
 
 #include <QFile>
@@ -9,18 +8,6 @@ using namespace pennoxa;
 
 namespace {
 
-struct Drawing {
-    qint64 clockMs = 1'700'000'000'000;
-    DrawingState state { [this] { return clockMs; } };
-    Drawing() { bench::drawManyStrokes(state, clockMs); }
-};
-
-Drawing& drawing()
-{
-    static Drawing instance;
-    return instance;
-}
-
 void setCounters(benchmark::State& run, qint64 bytes)
 {
     run.counters["points"] = bench::strokeCount * bench::pointsPerStroke;
@@ -29,7 +16,7 @@ void setCounters(benchmark::State& run, qint64 bytes)
 
 void BM_SaveContent(benchmark::State& run)
 {
-    DrawingState& state = drawing().state;
+    DrawingState& state = bench::drawing();
     for (auto _ : run) {
         state.saveContent();
     }
@@ -39,7 +26,7 @@ BENCHMARK(BM_SaveContent)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime
 
 void BM_LoadContent(benchmark::State& run)
 {
-    drawing().state.saveContent();
+    bench::drawing().saveContent();
     qint64 clockMs = 1'800'000'000'000;
     DrawingState state([&] { return clockMs; });
     for (auto _ : run) {
@@ -55,7 +42,7 @@ BENCHMARK(BM_LoadContent)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime
 // The two halves without the disk, to tell where the time goes.
 void BM_EncodeContent(benchmark::State& run)
 {
-    const DrawingState& state = drawing().state;
+    const DrawingState& state = bench::drawing();
     const DrawingContent content { state.strokes(), state.textElements(), state.blurRegions(), false };
     qint64 bytes = 0;
     for (auto _ : run) {
@@ -67,7 +54,7 @@ BENCHMARK(BM_EncodeContent)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTi
 
 void BM_DecodeContent(benchmark::State& run)
 {
-    const DrawingState& state = drawing().state;
+    const DrawingState& state = bench::drawing();
     const QByteArray text
         = ContentFile::encode({ state.strokes(), state.textElements(), state.blurRegions(), false });
     for (auto _ : run) {

@@ -6,22 +6,10 @@ using namespace pennoxa;
 
 namespace {
 
-struct Drawing {
-    qint64 clockMs = 1'700'000'000'000;
-    DrawingState state { [this] { return clockMs; } };
-    Drawing() { bench::drawManyStrokes(state, clockMs); }
-};
-
-Drawing& drawing()
-{
-    static Drawing instance;
-    return instance;
-}
-
 // An eraser move where nothing is drawn: every stroke is looked at and none is hit.
 void BM_EraseAt_OffTheDrawing(benchmark::State& run)
 {
-    DrawingState& state = drawing().state;
+    DrawingState& state = bench::drawing();
     for (auto _ : run) {
         state.eraseAt({ -500.0, -500.0 });
     }
@@ -33,7 +21,7 @@ BENCHMARK(BM_EraseAt_OffTheDrawing)->Unit(benchmark::kMicrosecond);
 // measurement, so every call sees all the strokes.
 void BM_EraseAt_AnywhereOnTheDesktop(benchmark::State& run)
 {
-    DrawingState& state = drawing().state;
+    DrawingState& state = bench::drawing();
     std::mt19937 random(7);
     std::uniform_real_distribution<double> x(0.0, 3840.0);
     std::uniform_real_distribution<double> y(0.0, 2160.0);
