@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <initializer_list>
@@ -17,6 +18,25 @@ struct FakeClock {
     {
         return [this] { return now; };
     }
+};
+
+// Points the application data folder at a fresh temporary folder while alive.
+class TemporaryDataHome {
+public:
+    TemporaryDataHome()
+        : previous_(qgetenv("XDG_DATA_HOME"))
+    {
+        qputenv("XDG_DATA_HOME", folder_.path().toUtf8());
+    }
+    ~TemporaryDataHome() { qputenv("XDG_DATA_HOME", previous_); }
+    TemporaryDataHome(const TemporaryDataHome&) = delete;
+    TemporaryDataHome& operator=(const TemporaryDataHome&) = delete;
+
+    QString path() const { return folder_.path(); }
+
+private:
+    QTemporaryDir folder_;
+    QByteArray previous_;
 };
 
 // Draws one stroke with the current tool through the pointer operations the canvas uses.

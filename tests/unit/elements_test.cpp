@@ -64,6 +64,18 @@ TEST(GeometryTest, DistanceToSegment)
     EXPECT_DOUBLE_EQ(distToSegment({ 13, -4 }, { 0, 0 }, { 10, 0 }), 5.0); // past the end
 }
 
+TEST(GeometryTest, NearSegmentAgreesWithTheDistance)
+{
+    const QPointF a(10, 10);
+    const QPointF b(110, 60);
+    const QPointF probes[] = { { 60, 35 }, { 60, 70 }, { 0, 0 }, { -20, 10 }, { -19.9, 10 }, { 140, 60 },
+        { 110, 90 }, { 110, 89.99 }, { 500, 500 }, { 10, 10 } };
+    for (const QPointF& p : probes) {
+        EXPECT_EQ(nearSegment(p, a, b, 30.0), distToSegment(p, a, b) < 30.0) << p.x() << "," << p.y();
+        EXPECT_EQ(nearSegment(p, a, a, 30.0), distToSegment(p, a, a) < 30.0) << p.x() << "," << p.y();
+    }
+}
+
 struct HitCase {
     const char* name;
     DrawingTool tool;
@@ -147,6 +159,24 @@ INSTANTIATE_TEST_SUITE_P(Elements, StrokeHitTest,
         HitCase { "otherToolsArePolylines", DrawingTool::text, { { 0, 0 }, { 50, 100 }, { 100, 0 } },
             { 50, 100 }, true }),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StrokeHitTest, LongPolylineAgreesWithEverySegmentMeasured)
+{
+    std::vector<QPointF> positions;
+    for (int i = 0; i < 60; ++i) {
+        positions.emplace_back(i * 12.0, (i % 7) * 15.0 + (i / 20) * 90.0);
+    }
+    const Stroke stroke = makeStroke(DrawingTool::freehand, positions);
+    for (double x = -40; x <= 760; x += 7.5) {
+        for (double y = -40; y <= 320; y += 7.5) {
+            bool near = false;
+            for (size_t i = 1; i < positions.size(); ++i) {
+                near = near || distToSegment({ x, y }, positions[i - 1], positions[i]) < hitTolerance;
+            }
+            ASSERT_EQ(stroke.hitTest({ x, y }), near) << x << "," << y;
+        }
+    }
+}
 
 TEST(StrokePaintTest, HighlighterReplacesAlphaAndSquaresTheCaps)
 {

@@ -5,6 +5,7 @@
 #include "models/TextElement.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QList>
 #include <QString>
 
@@ -27,8 +28,11 @@ class ContentFile {
 public:
     static QString path();
 
+    // Streams the JSON text to the device; raises std::runtime_error when the device fails.
+    static void write(const DrawingContent& content, QIODevice& device);
     static QByteArray encode(const DrawingContent& content);
     // Raises JsonError for a malformed document or element.
+    static DrawingContent decode(const char* text, size_t size, qint64 nowMs);
     static DrawingContent decode(const QByteArray& text, qint64 nowMs);
 
     // Both log their failures and never raise.

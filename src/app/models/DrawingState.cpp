@@ -566,13 +566,10 @@ void DrawingState::clearAll()
 
 void DrawingState::eraseAt(QPointF point)
 {
-    const double x = point.x();
-    const double y = point.y();
     for (qsizetype i = strokes_.size() - 1; i >= 0; --i) {
         const Stroke& stroke = *strokes_[i];
         // Most strokes lie far from the eraser: rule them out before the exact test.
-        const QRectF reach = stroke.hitBounds();
-        if (x < reach.left() || x > reach.right() || y < reach.top() || y > reach.bottom()) {
+        if (!stroke.mayHit(point)) {
             continue;
         }
         if (stroke.hitTest(point)) {

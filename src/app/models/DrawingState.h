@@ -23,9 +23,10 @@ namespace pennoxa {
 class DrawAction;
 class DesktopCaptureSource;
 
-// The observable model of the annotations on screen. Every change ends in exactly one `changed()`
-// and a rising `version()`; undo, redo and clear are also announced on `drawingEvent()`, delivered queued
-// so listeners run after the operation has returned.
+// The observable model of the annotations on screen. Every change ends in one `changed()` and a
+// rising `version()` (an operation made of several changes, such as selecting a tool, which also
+// clears both selections, announces each); undo, redo and clear are also announced on
+// `drawingEvent()`, delivered queued so listeners run after the operation has returned.
 class DrawingState : public QObject {
     Q_OBJECT
 

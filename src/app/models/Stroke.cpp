@@ -28,22 +28,63 @@ DrawingPoint DrawingPoint::fromJson(const rapidjson::Value& value)
 
 namespace {
 
-QRectF boundsOf(const QList<DrawingPoint>& points)
+constexpr qsizetype segmentsPerRun = 16;
+
+// Bounds of points[from] to points[to], both included.
+QRectF boundsOf(const QList<DrawingPoint>& points, qsizetype from, qsizetype to)
 {
-    if (points.isEmpty()) {
-        return {};
-    }
-    double left = points.front().position.x();
+    double left = points[from].position.x();
     double right = left;
-    double top = points.front().position.y();
+    double top = points[from].position.y();
     double bottom = top;
-    for (const auto& point : points) {
-        left = std::min(left, point.position.x());
-        right = std::max(right, point.position.x());
-        top = std::min(top, point.position.y());
-        bottom = std::max(bottom, point.position.y());
+    for (qsizetype i = from + 1; i <= to; ++i) {
+        const QPointF position = points[i].position;
+        left = std::min(left, position.x());
+        right = std::max(right, position.x());
+        top = std::min(top, position.y());
+        bottom = std::max(bottom, position.y());
     }
     return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+QRectF boundsOf(const QList<DrawingPoint>& points)
+{
+    return points.isEmpty() ? QRectF() : boundsOf(points, 0, points.size() - 1);
+}
+
+QRectF grownByTolerance(const QRectF& r)
+{
+    return r.adjusted(-hitTolerance, -hitTolerance, hitTolerance, hitTolerance);
+}
+
+// Tools hit along their whole polyline rather than by their first and last point.
+bool hitsAlongPolyline(DrawingTool tool)
+{
+    switch (tool) {
+    case DrawingTool::line:
+    case DrawingTool::arrow:
+    case DrawingTool::rectangle:
+    case DrawingTool::blur:
+    case DrawingTool::circle:
+    case DrawingTool::ellipse:
+        return false;
+    default:
+        return true;
+    }
+}
+
+QList<QRectF> runReachOf(const QList<DrawingPoint>& points, DrawingTool tool)
+{
+    QList<QRectF> reach;
+    const qsizetype segments = points.size() - 1;
+    if (!hitsAlongPolyline(tool) || segments <= segmentsPerRun) {
+        return reach;
+    }
+    reach.reserve((segments + segmentsPerRun - 1) / segmentsPerRun);
+    for (qsizetype start = 0; start < segments; start += segmentsPerRun) {
+        reach.append(grownByTolerance(boundsOf(points, start, std::min(start + segmentsPerRun, segments))));
+    }
+    return reach;
 }
 
 Qt::PenCapStyle qtCap(StrokeCap cap)
@@ -66,10 +107,10 @@ bool nearEdgesOf(QPointF p, QPointF a, QPointF b)
     const QPointF topRight(r.right(), r.top());
     const QPointF bottomLeft(r.left(), r.bottom());
     const QPointF bottomRight = r.bottomRight();
-    return distToSegment(p, topLeft, topRight) < hitTolerance
-        || distToSegment(p, bottomLeft, bottomRight) < hitTolerance
-        || distToSegment(p, topLeft, bottomLeft) < hitTolerance
-        || distToSegment(p, topRight, bottomRight) < hitTolerance;
+    return nearSegment(p, topLeft, topRight, hitTolerance)
+        || nearSegment(p, bottomLeft, bottomRight, hitTolerance)
+        || nearSegment(p, topLeft, bottomLeft, hitTolerance)
+        || nearSegment(p, topRight, bottomRight, hitTolerance);
 }
 
 QRectF hitBoundsOf(const QList<DrawingPoint>& points, const QRectF& bounds, DrawingTool tool)
@@ -85,7 +126,7 @@ QRectF hitBoundsOf(const QList<DrawingPoint>& points, const QRectF& bounds, Draw
         const double radius = std::hypot(last.x() - first.x(), last.y() - first.y()) / 2.0;
         reach = QRectF(centre.x() - radius, centre.y() - radius, 2.0 * radius, 2.0 * radius);
     }
-    return reach.adjusted(-hitTolerance, -hitTolerance, hitTolerance, hitTolerance);
+    return grownByTolerance(reach);
 }
 
 // Inside the ellipse inscribed in r (an empty rectangle holds nothing).
@@ -113,6 +154,7 @@ Stroke::Stroke(QList<DrawingPoint> points, QRgb color, double strokeWidth, Strok
     , blurIntensity_(blurIntensity)
     , bounds_(boundsOf(points_))
     , hitBounds_(hitBoundsOf(points_, bounds_, tool_))
+    , runReach_(runReachOf(points_, tool_))
 {
 }
 
@@ -133,9 +175,26 @@ QPen Stroke::paint() const
     return pen;
 }
 
+bool Stroke::nearPolyline(QPointF p) const
+{
+    const qsizetype segments = points_.size() - 1;
+    for (qsizetype start = 0; start < segments; start += segmentsPerRun) {
+        if (!runReach_.isEmpty() && !reaches(runReach_[start / segmentsPerRun], p)) {
+            continue;
+        }
+        const qsizetype end = std::min(start + segmentsPerRun, segments);
+        for (qsizetype i = start; i < end; ++i) {
+            if (nearSegment(p, points_[i].position, points_[i + 1].position, hitTolerance)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 bool Stroke::hitTest(QPointF p) const
 {
-    if (points_.isEmpty()) {
+    if (points_.isEmpty() || !mayHit(p)) {
         return false;
     }
     const QPointF first = points_.front().position;
@@ -146,7 +205,7 @@ bool Stroke::hitTest(QPointF p) const
     switch (tool_) {
     case DrawingTool::line:
     case DrawingTool::arrow:
-        return distToSegment(p, first, last) < hitTolerance;
+        return nearSegment(p, first, last, hitTolerance);
     case DrawingTool::rectangle:
     case DrawingTool::blur:
         return nearEdgesOf(p, first, last);
@@ -162,12 +221,7 @@ bool Stroke::hitTest(QPointF p) const
             && !insideEllipse(p, r.adjusted(band, band, -band, -band));
     }
     default:
-        for (qsizetype i = 1; i < points_.size(); ++i) {
-            if (distToSegment(p, points_[i - 1].position, points_[i].position) < hitTolerance) {
-                return true;
-            }
-        }
-        return false;
+        return nearPolyline(p);
     }
 }
 

@@ -47,6 +47,8 @@ public:
     // Every point that hitTest can hit lies inside this rectangle (edges included), so a search
     // may skip the stroke for any point outside it. A circle reaches beyond its two points.
     QRectF hitBounds() const { return hitBounds_; }
+    // False only where hitTest is certainly false: a cheap first test for searches over many strokes.
+    bool mayHit(QPointF p) const { return reaches(hitBounds_, p); }
 
     QPen paint() const;
     bool hitTest(QPointF point) const;
@@ -55,6 +57,12 @@ public:
     static Stroke fromJson(const rapidjson::Value& value);
 
 private:
+    static bool reaches(const QRectF& box, QPointF p)
+    {
+        return box.left() <= p.x() && p.x() <= box.right() && box.top() <= p.y() && p.y() <= box.bottom();
+    }
+    bool nearPolyline(QPointF p) const;
+
     QList<DrawingPoint> points_;
     QRgb color_;
     double strokeWidth_;
@@ -63,6 +71,8 @@ private:
     std::optional<double> blurIntensity_;
     QRectF bounds_;
     QRectF hitBounds_;
+    // Reach of each run of segmentsPerRun segments, so a test skips whole runs far from the point.
+    QList<QRectF> runReach_;
 };
 
 using StrokePtr = std::shared_ptr<const Stroke>;
