@@ -1,4 +1,5 @@
 #include "models/MultiWorkspaceState.h"
+#include "models/SettingsState.h"
 #include "support/CapturedLog.h"
 #include "support/ModelFixtures.h"
 
@@ -275,4 +276,28 @@ TEST_F(FacadeContentTest, NoCaptureWithoutPrivacyRectangles)
     runPostedEvents();
     EXPECT_EQ(restarted.strokes().size(), 1);
     EXPECT_EQ(desktop.imageRequests, 0);
+}
+
+TEST_F(MultiWorkspaceStateTest, SettingsBecomeTheDrawingDefaults)
+{
+    SettingsState settings([](QString& error) {
+        error = QStringLiteral("kept in memory for this test");
+        return nullptr;
+    });
+    settings.setDefaultColor(0xFF123456);
+    settings.setPrivacyEffect({ 7.5 });
+    settings.setBlurClearOnMinimize(true);
+    settings.setBlurAllowUndoRedo(false);
+    settings.setBlurAllowEraser(false);
+    settings.setBlurAllowClearAll(false);
+
+    facade.initializeDefaults(drawingDefaultsOf(settings));
+
+    EXPECT_EQ(facade.currentColor(), 0xFF123456u);
+    EXPECT_EQ(drawing.toolbarPosition(), settings.toolbarPosition());
+    EXPECT_EQ(facade.currentPrivacyEffect().sigma, 7.5);
+    EXPECT_TRUE(drawing.blurClearOnMinimize);
+    EXPECT_FALSE(drawing.blurAllowUndoRedo);
+    EXPECT_FALSE(drawing.blurAllowEraser);
+    EXPECT_FALSE(drawing.blurAllowClearAll);
 }

@@ -7,6 +7,8 @@
 
 namespace pennoxa {
 
+class SettingsState;
+
 // The settings that the annotation model takes over at start and after every settings change.
 struct DrawingDefaults {
     QRgb defaultColor = 0xFFF44336;
@@ -17,5 +19,7 @@ struct DrawingDefaults {
     bool blurAllowEraser = true;
     bool blurAllowClearAll = true;
 };
+
+DrawingDefaults drawingDefaultsOf(const SettingsState& settings);
 
 } // namespace pennoxa
