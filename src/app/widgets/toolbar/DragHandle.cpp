@@ -102,7 +102,8 @@ void DragHandle::mouseMoveEvent(QMouseEvent* event)
     if (!panning_ && std::hypot(delta.x(), delta.y()) > panSlop) {
         panning_ = true;
         setCursor(Qt::ClosedHandCursor);
-        Q_EMIT panStarted(event->globalPosition());
+        // Measured from where the button went down, so the grabbed point stays under the pointer.
+        Q_EMIT panStarted(*pressedAt_);
     }
     if (panning_) {
         Q_EMIT panUpdated(event->globalPosition());
