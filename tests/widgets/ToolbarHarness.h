@@ -79,6 +79,8 @@ protected:
         toolbar = std::make_unique<FloatingToolbar>(model, settings, desktop, callbacks, window.get());
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        // Each test starts with the pointer away from the toolbar, wherever the last one left it.
+        hoverAt({ windowSize.width() - 2, windowSize.height() - 2 });
         finishAnimations(window.get());
         return *toolbar;
     }

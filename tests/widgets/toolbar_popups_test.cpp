@@ -366,6 +366,23 @@ TEST_F(ToolbarPopups, ButtonsFirstBringTheWindowIntoFocus)
     EXPECT_EQ(desktop.focusRequests, 1);
 }
 
+TEST_F(ToolbarPopups, PopupFollowsItsButtonAndClosesWhenTheToolbarCollapses)
+{
+    make();
+    auto* draw = popupButton(StripItem::drawGroup);
+    hover(draw);
+    ASSERT_TRUE(draw->isPopupOpen());
+    const QPoint before = draw->popup()->pos();
+    model.position += QPointF(120, 60); // the toolbar is moved, for example by locating it
+    model.notify();
+    EXPECT_EQ(draw->popup()->pos(), before + QPoint(120, 60));
+    EXPECT_TRUE(toolbar->inputRegion().contains(draw->popup()->geometry()));
+
+    model.toggleToolbarCollapse(); // from a shortcut or the tray, without a press elsewhere
+    EXPECT_FALSE(draw->isPopupOpen());
+    EXPECT_EQ(openMenus(), 0);
+}
+
 TEST_F(ToolbarPopups, DisposingTheToolbarClosesItsPopupAndBalancesTheCount)
 {
     make();

@@ -158,6 +158,11 @@ void FloatingToolbar::modelChanged()
 void FloatingToolbar::apply()
 {
     const ToolbarUiState state = ToolbarUiState::from(model_);
+    if (state.isToolbarCollapsed && state_ && !state_->isToolbarCollapsed) {
+        // A popup of a hidden button would keep counting as open, and the overlay would keep
+        // taking every click.
+        coordinator_->closeAllMenus();
+    }
     state_ = state;
     look_ = ToolbarLook { settings_.isDarkModeActive(), settings_.accentColor(),
         settings_.isToolbarHorizontal() };
