@@ -1,0 +1,156 @@
+#pragma once
+
+#include "widgets/common/SoftShadow.h"
+#include "widgets/toolbar/ToolGroups.h"
+#include "widgets/toolbar/ToolStrip.h"
+#include "widgets/toolbar/ToolbarLook.h"
+#include "widgets/toolbar/ToolbarPorts.h"
+#include "widgets/toolbar/ToolbarUiState.h"
+
+#include <QList>
+#include <QPointer>
+#include <QRegion>
+#include <QVariantAnimation>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QBoxLayout;
+class QGraphicsOpacityEffect;
+
+namespace pennoxa {
+
+class CompactToolButton;
+class DragHandle;
+class MenuCoordinator;
+class PopupButton;
+class ShadowLayer;
+
+// What the overlay screen hands the toolbar. Every callback is optional.
+struct FloatingToolbarCallbacks {
+    std::function<void()> onUndo;
+    std::function<void()> onRedo;
+    std::function<void()> onClear;
+    std::function<void()> onScreenshotFull;
+    std::function<void()> onScreenshotRegion;
+    std::function<void()> onHoverEnter;
+    std::function<void()> onHoverExit;
+    std::function<void()> onMenuOpened; // one onMenuClosed follows every call
+    std::function<void()> onMenuClosed;
+    std::function<void()> onToggleWhiteboard;
+    std::function<void(QSizeF)> onSizeChanged;
+    std::function<void(int)> onOpenSettingsTab;
+};
+
+// The movable tool palette. It places itself in its parent at the annotation model's toolbar
+// position, shows the configured tools, and rebuilds only when one of the values it shows changes.
+class FloatingToolbar : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int thickness = 44;
+    static constexpr int fadeMs = 250;
+    static constexpr int resizeMs = 300;
+    static constexpr int decorationMs = 300;
+
+    FloatingToolbar(ToolbarAnnotations& model, ToolbarSettings& settings, ToolbarDesktop& desktop,
+        FloatingToolbarCallbacks callbacks, QWidget* parent);
+    ~FloatingToolbar() override;
+
+    // Reads the window focus again (the host calls this when the overlay gains or loses it).
+    void refresh();
+
+    // The rectangles that must take the pointer in the overlay's coordinates: the panel and any
+    // open popup.
+    QRegion inputRegion() const;
+
+    const QList<StripItem>& stripItems() const { return items_; }
+    QWidget* stripWidget(StripItem item, int occurrence = 0) const;
+    DragHandle* handle() const { return handle_; }
+    MenuCoordinator* menuCoordinator() const { return coordinator_; }
+    QColor borderColor() const;
+    bool isGlowing() const { return decoration_.glow; }
+    const QList<BoxShadow>& shadows() const;
+    QSize targetSize() const { return targetSize_; }
+    DrawingTool lastDrawTool() const { return lastDrawTool_; }
+    DrawingTool lastShapeTool() const { return lastShapeTool_; }
+
+Q_SIGNALS:
+    void inputRegionChanged(const QRegion& region);
+
+protected:
+    void enterEvent(QEnterEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    struct Decoration {
+        QColor border;
+        bool glow = false;
+        QRgb glowColor = 0;
+        bool dark = false;
+        friend bool operator==(const Decoration&, const Decoration&) = default;
+    };
+
+    void modelChanged();
+    void apply();
+    void rebuildStrip();
+    void configureItem(StripItem item, QWidget* widget);
+    QWidget* createItem(StripItem item);
+    void configureGroup(CompactToolButton* button, ToolGroup group);
+    void configureScreenshotGroup(CompactToolButton* button);
+    void configureWhiteboard(CompactToolButton* button);
+    void configurePlain(CompactToolButton* button, DrawingTool tool, const QString& label,
+        const QString& action, std::function<void()> onTap, bool isActive);
+    void wirePopupButton(PopupButton* button);
+    void selectTool(DrawingTool tool);
+    void quit();
+
+    void updateDecoration();
+    void decorationStep();
+    void requestFocusThen(std::function<void()> then);
+    QPointF toParent(QPointF globalPosition) const;
+    QList<BoxShadow> shadowsFor(const Decoration& decoration) const;
+    void updateSize(bool animate);
+    void reportSize();
+    void scheduleSizeReport();
+    void emitInputRegion();
+
+    ToolbarAnnotations& model_;
+    ToolbarSettings& settings_;
+    ToolbarDesktop& desktop_;
+    FloatingToolbarCallbacks callbacks_;
+
+    MenuCoordinator* coordinator_;
+    std::optional<ToolbarUiState> state_;
+    ToolbarLook look_;
+    QList<ToolbarToolEntry> configs_;
+    QList<StripItem> items_;
+    QList<QWidget*> itemWidgets_;
+    bool builtHorizontal_ = false;
+
+    std::optional<QPointF> dragOffset_;
+    DrawingTool lastDrawTool_ = DrawingTool::freehand;
+    DrawingTool lastShapeTool_ = DrawingTool::line;
+    std::optional<QSizeF> lastReportedSize_;
+    bool sizeReportPending_ = false;
+
+    DragHandle* handle_;
+    QWidget* strip_;
+    QBoxLayout* stripLayout_;
+    QGraphicsOpacityEffect* stripOpacity_;
+    QVariantAnimation fade_;
+    QVariantAnimation resize_;
+    QSize targetSize_;
+
+    Decoration decoration_;
+    Decoration previousDecoration_;
+    QVariantAnimation decorationAnimation_;
+    QPointer<ShadowLayer> shadowLayer_;
+    bool hovered_ = false;
+};
+
+} // namespace pennoxa

@@ -1,0 +1,138 @@
+#pragma once
+
+#include "widgets/ToolbarFakes.h"
+#include "widgets/toolbar/FloatingToolbar.h"
+
+#include <QAbstractAnimation>
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
+#include <QWidget>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace pennoxa::testing {
+
+// Runs a timer's timeout now instead of waiting for it.
+inline void fire(QTimer& timer)
+{
+    ASSERT_TRUE(timer.isActive());
+    timer.stop();
+    QMetaObject::invokeMethod(&timer, "timeout", Qt::DirectConnection);
+}
+
+// Jumps every running animation below `root` to its end.
+inline void finishAnimations(QObject* root)
+{
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::processEvents();
+        for (auto* animation : root->findChildren<QAbstractAnimation*>()) {
+            if (animation->state() == QAbstractAnimation::Running) {
+                animation->setCurrentTime(animation->totalDuration());
+            }
+        }
+    }
+    QCoreApplication::processEvents();
+}
+
+// A mouse-wheel turn over the middle of a widget; positive turns away from the user.
+inline void wheel(QWidget* widget, int angleY)
+{
+    const QPointF local = QRectF(widget->rect()).center();
+    QWheelEvent event(local, widget->mapToGlobal(local), QPoint(), QPoint(0, angleY), Qt::NoButton,
+        Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &event);
+}
+
+// A toolbar in a window standing in for the overlay, with recording callbacks.
+class ToolbarHarness : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        toolbar.reset();
+        window.reset();
+        QCoreApplication::processEvents();
+    }
+
+    FloatingToolbar& make(QSize windowSize = { 1280, 800 })
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(windowSize);
+        window->move(0, 0);
+        FloatingToolbarCallbacks callbacks;
+        callbacks.onUndo = [this] { ++undos; };
+        callbacks.onRedo = [this] { ++redos; };
+        callbacks.onClear = [this] { ++clears; };
+        callbacks.onScreenshotFull = [this] { ++fullShots; };
+        callbacks.onScreenshotRegion = [this] { ++regionShots; };
+        callbacks.onHoverEnter = [this] { ++hoverEnters; };
+        callbacks.onHoverExit = [this] { ++hoverExits; };
+        callbacks.onMenuOpened = [this] { ++menusOpened; };
+        callbacks.onMenuClosed = [this] { ++menusClosed; };
+        callbacks.onToggleWhiteboard = [this] { ++whiteboardToggles; };
+        callbacks.onSizeChanged = [this](QSizeF size) { sizes.append(size); };
+        callbacks.onOpenSettingsTab = [this](int tab) { tabs.append(tab); };
+        toolbar = std::make_unique<FloatingToolbar>(model, settings, desktop, callbacks, window.get());
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        // Each test starts with the pointer away from the toolbar, wherever the last one left it.
+        hoverAt({ windowSize.width() - 2, windowSize.height() - 2 });
+        finishAnimations(window.get());
+        return *toolbar;
+    }
+
+    QWidget* item(StripItem kind, int occurrence = 0) const { return toolbar->stripWidget(kind, occurrence); }
+
+    // Pointer input goes through the window, as a real pointer's does, so enter and leave
+    // events, the implicit grab while a button is held and press routing all happen.
+    QWindow* handle() const { return window->windowHandle(); }
+    QPoint at(QWidget* widget, QPoint local = {}) const
+    {
+        return widget->mapTo(window.get(), local.isNull() ? widget->rect().center() : local);
+    }
+    void hover(QWidget* widget) const
+    {
+        ASSERT_NE(widget, nullptr);
+        hoverAt(at(widget));
+    }
+    void hoverAt(QPoint point) const
+    {
+        QTest::mouseMove(handle(), point);
+        QCoreApplication::processEvents();
+    }
+    void press(QWidget* widget, QPoint local = {}) const
+    {
+        ASSERT_NE(widget, nullptr);
+        const QPoint point = at(widget, local);
+        QTest::mouseMove(handle(), point);
+        QTest::mouseClick(handle(), Qt::LeftButton, {}, point);
+        QCoreApplication::processEvents();
+    }
+
+    int openMenus() const { return menusOpened - menusClosed; }
+
+    FakeAnnotations model;
+    FakeSettings settings;
+    FakeDesktop desktop;
+    std::unique_ptr<QWidget> window;
+    std::unique_ptr<FloatingToolbar> toolbar;
+
+    int undos = 0;
+    int redos = 0;
+    int clears = 0;
+    int fullShots = 0;
+    int regionShots = 0;
+    int hoverEnters = 0;
+    int hoverExits = 0;
+    int menusOpened = 0;
+    int menusClosed = 0;
+    int whiteboardToggles = 0;
+    QList<QSizeF> sizes;
+    QList<int> tabs;
+};
+
+} // namespace pennoxa::testing
