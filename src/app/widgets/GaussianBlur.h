@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QImage>
+
+namespace pennoxa {
+
+// Gaussian blur (three box passes each way) of the whole image; pixels beyond its edges count as
+// transparent, so edges fade instead of smearing. The result is premultiplied ARGB of the same size.
+QImage gaussianBlurred(const QImage& image, double sigma);
+
+// The Gaussian sigma that matches a shadow's blur radius.
+double blurRadiusToSigma(double radius);
+
+} // namespace pennoxa
