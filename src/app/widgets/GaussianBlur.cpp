@@ -1,5 +1,7 @@
 #include "widgets/GaussianBlur.h"
 
+#include <QPainter>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -84,6 +86,20 @@ void blurLine(std::vector<int>& line, std::vector<int>& scratch, int length, con
 double blurRadiusToSigma(double radius)
 {
     return radius > 0.0 ? radius * 0.57735 + 0.5 : 0.0;
+}
+
+QImage discShadow(double diameter, int margin, const QColor& color, double blurRadius)
+{
+    const int side = static_cast<int>(std::ceil(diameter)) + 2 * margin;
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawEllipse(QRectF(margin, margin, diameter, diameter));
+    painter.end();
+    return gaussianBlurred(image, blurRadiusToSigma(blurRadius));
 }
 
 QImage gaussianBlurred(const QImage& image, double sigma)

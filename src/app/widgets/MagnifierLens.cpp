@@ -22,18 +22,7 @@ const int margin = static_cast<int>(std::ceil(3.0 * blurRadiusToSigma(shadowBlur
 
 const QImage& shadowImage()
 {
-    static const QImage shadow = [] {
-        const int side = MagnifierLens::diameter + 2 * margin;
-        QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, 89));
-        painter.drawEllipse(QRectF(margin, margin, MagnifierLens::diameter, MagnifierLens::diameter));
-        painter.end();
-        return gaussianBlurred(image, blurRadiusToSigma(shadowBlur));
-    }();
+    static const QImage shadow = discShadow(MagnifierLens::diameter, margin, QColor(0, 0, 0, 89), shadowBlur);
     return shadow;
 }
 
