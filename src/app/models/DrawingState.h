@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/BlurRegion.h"
+#include "models/ContentFile.h"
 #include "models/DrawingTool.h"
 #include "models/Stroke.h"
 #include "models/TextElement.h"
@@ -68,6 +69,8 @@ public:
 
     bool canUndo() const { return !undoStack_.empty(); }
     bool canRedo() const { return !redoStack_.empty(); }
+    qsizetype undoStackSize() const { return static_cast<qsizetype>(undoStack_.size()); }
+    qsizetype redoStackSize() const { return static_cast<qsizetype>(redoStack_.size()); }
 
     // Privacy-rectangle options, assigned directly (no notification) by the facade.
     bool blurClearOnMinimize = false;
@@ -154,6 +157,8 @@ private:
     void sendEvent(DrawingEvent event);
     void record(std::unique_ptr<DrawAction> action);
     void applyAndRecord(std::unique_ptr<DrawAction> action);
+    // Privacy-rectangle changes enter the history only when the settings allow it.
+    void applyBlurRegionAction(std::unique_ptr<DrawAction> action);
     void startLaserTimer();
     void captureMagnifierBackground();
     void clearMagnifierBackground();
@@ -198,6 +203,7 @@ private:
     bool isWhiteboardMode_ = false;
     bool disposed_ = false;
     DesktopCaptureSource* captureSource_ = nullptr;
+    ContentFile contentFile_;
 };
 
 } // namespace pennoxa

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 
 #include <array>
@@ -51,3 +52,6 @@ QString eventName(DrawingEvent event);
 QString eventDisplayString(DrawingEvent event); // "DrawingEvent.undo"
 
 } // namespace pennoxa
+
+// Carried by a queued signal.
+Q_DECLARE_METATYPE(pennoxa::DrawingEvent)

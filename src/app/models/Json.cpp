@@ -65,7 +65,8 @@ void writeString(JsonWriter& writer, const QString& text)
 rapidjson::Document parse(const QByteArray& text)
 {
     rapidjson::Document document;
-    document.Parse(text.constData(), static_cast<size_t>(text.size()));
+    // Full precision, so every double written reads back bit for bit.
+    document.Parse<rapidjson::kParseFullPrecisionFlag>(text.constData(), static_cast<size_t>(text.size()));
     if (document.HasParseError()) {
         throw JsonError(std::string(rapidjson::GetParseError_En(document.GetParseError())) + " at offset "
             + std::to_string(document.GetErrorOffset()));

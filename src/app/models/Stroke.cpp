@@ -72,6 +72,22 @@ bool nearEdgesOf(QPointF p, QPointF a, QPointF b)
         || distToSegment(p, topRight, bottomRight) < hitTolerance;
 }
 
+QRectF hitBoundsOf(const QList<DrawingPoint>& points, const QRectF& bounds, DrawingTool tool)
+{
+    if (points.isEmpty()) {
+        return {};
+    }
+    QRectF reach = bounds;
+    if (tool == DrawingTool::circle && points.size() > 1) {
+        const QPointF first = points.front().position;
+        const QPointF last = points.back().position;
+        const QPointF centre = (first + last) / 2.0;
+        const double radius = std::hypot(last.x() - first.x(), last.y() - first.y()) / 2.0;
+        reach = QRectF(centre.x() - radius, centre.y() - radius, 2.0 * radius, 2.0 * radius);
+    }
+    return reach.adjusted(-hitTolerance, -hitTolerance, hitTolerance, hitTolerance);
+}
+
 // Inside the ellipse inscribed in r (an empty rectangle holds nothing).
 bool insideEllipse(QPointF p, const QRectF& r)
 {
@@ -96,6 +112,7 @@ Stroke::Stroke(QList<DrawingPoint> points, QRgb color, double strokeWidth, Strok
     , tool_(tool)
     , blurIntensity_(blurIntensity)
     , bounds_(boundsOf(points_))
+    , hitBounds_(hitBoundsOf(points_, bounds_, tool_))
 {
 }
 

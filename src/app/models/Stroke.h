@@ -44,6 +44,9 @@ public:
 
     // Bounding box of the sampled positions (not grown by the width); empty for no points.
     QRectF bounds() const { return bounds_; }
+    // Every point that hitTest can hit lies inside this rectangle (edges included), so a search
+    // may skip the stroke for any point outside it. A circle reaches beyond its two points.
+    QRectF hitBounds() const { return hitBounds_; }
 
     QPen paint() const;
     bool hitTest(QPointF point) const;
@@ -59,6 +62,7 @@ private:
     DrawingTool tool_;
     std::optional<double> blurIntensity_;
     QRectF bounds_;
+    QRectF hitBounds_;
 };
 
 using StrokePtr = std::shared_ptr<const Stroke>;

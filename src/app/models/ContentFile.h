@@ -1,0 +1,51 @@
+#pragma once
+
+#include "models/BlurRegion.h"
+#include "models/Stroke.h"
+#include "models/TextElement.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace pennoxa {
+
+// What the content file holds.
+struct DrawingContent {
+    QList<StrokePtr> strokes;
+    QList<TextElement> textElements;
+    QList<BlurRegion> blurRegions;
+    bool whiteboardMode = false; // true only when the file says exactly true
+};
+
+// The file "drawing_content.json" in the application data folder. A save replaces the file
+// atomically, so a crash or a full disk keeps the previous content. A file that cannot be read is
+// moved aside before anything overwrites it, so the user's drawing is never lost unseen.
+class ContentFile {
+public:
+    static QString path();
+
+    static QByteArray encode(const DrawingContent& content);
+    // Raises JsonError for a malformed document or element.
+    static DrawingContent decode(const QByteArray& text, qint64 nowMs);
+
+    // Both log their failures and never raise.
+    void save(const DrawingContent& content);
+    // Nothing when there is no file or it failed to load.
+    std::optional<DrawingContent> load(qint64 nowMs);
+
+private:
+    // The name the unreadable file now has, or an error text.
+    struct KeptAside {
+        std::optional<QString> name;
+        QString error;
+    };
+    static KeptAside keepAside(const QString& filePath);
+
+    // A file failed to load and could not be moved aside: saving must not replace it.
+    bool unreadableFileInPlace_ = false;
+};
+
+} // namespace pennoxa

@@ -1,0 +1,256 @@
+#include "models/DrawActions.h"
+
+#include "models/DrawingState.h"
+#include "models/ElementLookup.h"
+
+namespace pennoxa {
+
+namespace {
+
+template <typename T> void insertOrAppend(QList<T>& list, qsizetype index, const T& value)
+{
+    if (index >= 0 && index <= list.size()) {
+        list.insert(index, value);
+    } else {
+        list.append(value);
+    }
+}
+
+// Replaces the element with that id by a copy of the given one; false when there is none.
+template <typename T> bool replaceById(QList<T>& list, const QString& id, const T& element)
+{
+    const qsizetype index = indexOfId(list, id);
+    if (index < 0) {
+        return false;
+    }
+    list[index] = element.copyWith();
+    return true;
+}
+
+} // namespace
+
+QList<StrokePtr>& DrawAction::strokes(DrawingState& state)
+{
+    return state.strokes_;
+}
+
+QList<TextElement>& DrawAction::textElements(DrawingState& state)
+{
+    return state.textElements_;
+}
+
+QList<BlurRegion>& DrawAction::blurRegions(DrawingState& state)
+{
+    return state.blurRegions_;
+}
+
+std::optional<QString>& DrawAction::selectedTextElementId(DrawingState& state)
+{
+    return state.selectedTextElementId_;
+}
+
+std::optional<QString>& DrawAction::selectedBlurRegionId(DrawingState& state)
+{
+    return state.selectedBlurRegionId_;
+}
+
+void DrawAction::notify(DrawingState& state)
+{
+    state.notify();
+}
+
+AddStrokeAction::AddStrokeAction(StrokePtr stroke)
+    : stroke_(std::move(stroke))
+{
+}
+
+void AddStrokeAction::redo(DrawingState& state)
+{
+    strokes(state).append(stroke_);
+    notify(state);
+}
+
+void AddStrokeAction::undo(DrawingState& state)
+{
+    strokes(state).removeOne(stroke_); // by identity
+    notify(state);
+}
+
+RemoveStrokeAction::RemoveStrokeAction(StrokePtr stroke, qsizetype index)
+    : stroke_(std::move(stroke))
+    , index_(index)
+{
+}
+
+void RemoveStrokeAction::redo(DrawingState& state)
+{
+    strokes(state).removeOne(stroke_); // by identity
+    notify(state);
+}
+
+void RemoveStrokeAction::undo(DrawingState& state)
+{
+    insertOrAppend(strokes(state), index_, stroke_);
+    notify(state);
+}
+
+AddTextAction::AddTextAction(TextElement element)
+    : element_(std::move(element))
+{
+}
+
+void AddTextAction::redo(DrawingState& state)
+{
+    textElements(state).append(element_);
+    notify(state);
+}
+
+void AddTextAction::undo(DrawingState& state)
+{
+    textElements(state).removeIf([this](const TextElement& e) { return e.id == element_.id; });
+    notify(state);
+}
+
+RemoveTextAction::RemoveTextAction(TextElement element, qsizetype index)
+    : element_(std::move(element))
+    , index_(index)
+{
+}
+
+void RemoveTextAction::redo(DrawingState& state)
+{
+    textElements(state).removeIf([this](const TextElement& e) { return e.id == element_.id; });
+    if (selectedTextElementId(state) == element_.id) {
+        selectedTextElementId(state).reset();
+    }
+    notify(state);
+}
+
+void RemoveTextAction::undo(DrawingState& state)
+{
+    insertOrAppend(textElements(state), index_, element_);
+    notify(state);
+}
+
+ModifyTextAction::ModifyTextAction(QString id, TextElement before, TextElement after)
+    : id_(std::move(id))
+    , before_(std::move(before))
+    , after_(std::move(after))
+{
+}
+
+void ModifyTextAction::replaceWith(DrawingState& state, const TextElement& element) const
+{
+    if (replaceById(textElements(state), id_, element)) {
+        notify(state);
+    }
+}
+
+void ModifyTextAction::redo(DrawingState& state)
+{
+    replaceWith(state, after_);
+}
+
+void ModifyTextAction::undo(DrawingState& state)
+{
+    replaceWith(state, before_);
+}
+
+AddBlurRegionAction::AddBlurRegionAction(BlurRegion region)
+    : region_(std::move(region))
+{
+}
+
+void AddBlurRegionAction::redo(DrawingState& state)
+{
+    blurRegions(state).append(region_.copyWith());
+    notify(state);
+}
+
+void AddBlurRegionAction::undo(DrawingState& state)
+{
+    blurRegions(state).removeIf([this](const BlurRegion& r) { return r.id == region_.id; });
+    if (selectedBlurRegionId(state) == region_.id) {
+        selectedBlurRegionId(state).reset();
+    }
+    notify(state);
+}
+
+RemoveBlurRegionAction::RemoveBlurRegionAction(BlurRegion region, qsizetype index)
+    : region_(std::move(region))
+    , index_(index)
+{
+}
+
+void RemoveBlurRegionAction::redo(DrawingState& state)
+{
+    blurRegions(state).removeIf([this](const BlurRegion& r) { return r.id == region_.id; });
+    if (selectedBlurRegionId(state) == region_.id) {
+        selectedBlurRegionId(state).reset();
+    }
+    notify(state);
+}
+
+void RemoveBlurRegionAction::undo(DrawingState& state)
+{
+    insertOrAppend(blurRegions(state), index_, region_.copyWith());
+    notify(state);
+}
+
+ModifyBlurRegionAction::ModifyBlurRegionAction(QString id, BlurRegion before, BlurRegion after)
+    : id_(std::move(id))
+    , before_(std::move(before))
+    , after_(std::move(after))
+{
+}
+
+void ModifyBlurRegionAction::replaceWith(DrawingState& state, const BlurRegion& region) const
+{
+    if (replaceById(blurRegions(state), id_, region)) {
+        notify(state);
+    }
+}
+
+void ModifyBlurRegionAction::redo(DrawingState& state)
+{
+    replaceWith(state, after_);
+}
+
+void ModifyBlurRegionAction::undo(DrawingState& state)
+{
+    replaceWith(state, before_);
+}
+
+ClearAllAction::ClearAllAction(
+    QList<StrokePtr> strokes, QList<TextElement> texts, QList<BlurRegion> regions, bool includesBlurRegions)
+    : strokes_(std::move(strokes))
+    , texts_(std::move(texts))
+    , regions_(std::move(regions))
+    , includesBlurRegions_(includesBlurRegions)
+{
+}
+
+void ClearAllAction::redo(DrawingState& state)
+{
+    strokes(state).clear();
+    textElements(state).clear();
+    if (includesBlurRegions_) {
+        blurRegions(state).clear();
+        selectedBlurRegionId(state).reset();
+    }
+    notify(state);
+}
+
+void ClearAllAction::undo(DrawingState& state)
+{
+    strokes(state).append(strokes_);
+    textElements(state).append(texts_);
+    if (includesBlurRegions_) {
+        for (const auto& region : regions_) {
+            blurRegions(state).append(region.copyWith());
+        }
+    }
+    notify(state);
+}
+
+} // namespace pennoxa

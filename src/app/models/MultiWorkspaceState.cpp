@@ -1,0 +1,85 @@
+#include "models/MultiWorkspaceState.h"
+
+namespace pennoxa {
+
+MultiWorkspaceState::MultiWorkspaceState(Clock clock, QObject* parent)
+    : QObject(parent)
+    , drawingState_(std::make_unique<DrawingState>(std::move(clock)))
+{
+    connect(drawingState_.get(), &DrawingState::changed, this, &MultiWorkspaceState::onStateChanged);
+    connect(drawingState_.get(), &DrawingState::drawingEvent, this, &MultiWorkspaceState::drawingEvent);
+}
+
+MultiWorkspaceState::~MultiWorkspaceState() = default;
+
+void MultiWorkspaceState::onStateChanged()
+{
+    Q_EMIT changed();
+}
+
+void MultiWorkspaceState::setTool(DrawingTool tool)
+{
+    if (tool == DrawingTool::blur) {
+        freezeBackground(true);
+    }
+    drawingState_->setTool(tool);
+}
+
+void MultiWorkspaceState::updateTextElement(const QString& id, QPointF position, const QString& text)
+{
+    drawingState_->updateTextElement(id, position, std::nullopt, std::nullopt, text);
+}
+
+void MultiWorkspaceState::initializeDefaults(const DrawingDefaults& defaults)
+{
+    drawingState_->setColor(defaults.defaultColor);
+    drawingState_->setToolbarPosition(defaults.toolbarPosition);
+    drawingState_->setPrivacyEffect(defaults.privacyEffect);
+    drawingState_->blurClearOnMinimize = defaults.blurClearOnMinimize;
+    drawingState_->blurAllowUndoRedo = defaults.blurAllowUndoRedo;
+    drawingState_->blurAllowEraser = defaults.blurAllowEraser;
+    drawingState_->blurAllowClearAll = defaults.blurAllowClearAll;
+}
+
+void MultiWorkspaceState::loadContent()
+{
+    drawingState_->loadContent();
+    if (!drawingState_->blurRegions().isEmpty() && drawingState_->frozenBackground().isNull()) {
+        freezeBackground();
+    }
+}
+
+void MultiWorkspaceState::freezeBackground(bool force)
+{
+    if (isFreezingBackground_ || disposed_) {
+        return;
+    }
+    if (!force && !drawingState_->frozenBackground().isNull()) {
+        return;
+    }
+    isFreezingBackground_ = true;
+    // The capture runs once the caller has finished: selecting the blur tool must be complete
+    // before the picture arrives, or the notification that stores it would drop it again.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!disposed_) {
+                drawingState_->capturePrivacyMaskBackground(); // logs its own failures
+            }
+            isFreezingBackground_ = false;
+        },
+        Qt::QueuedConnection);
+}
+
+void MultiWorkspaceState::dispose()
+{
+    if (disposed_) {
+        return;
+    }
+    disposed_ = true;
+    disconnect(drawingState_.get(), nullptr, this, nullptr);
+    drawingState_->dispose();
+    disconnect(this, nullptr, nullptr, nullptr);
+}
+
+} // namespace pennoxa

@@ -1,0 +1,52 @@
+#include "services/HotkeyService.h"
+
+#include "platform/Log.h"
+#include "services/KeyCombo.h"
+
+#include <QUuid>
+
+namespace pennoxa {
+
+HotkeyService::HotkeyService(HotkeyFacility& facility, ActionHandlers actionHandlers)
+    : facility_(facility)
+    , actionHandlers_(std::move(actionHandlers))
+{
+}
+
+void HotkeyService::registerHotkeys()
+{
+    unregisterHotkeys();
+    if (!settings_) {
+        return;
+    }
+    for (const auto& [action, keyCombo] : settings_()) {
+        if (keyCombo.isEmpty()) {
+            continue;
+        }
+        const auto handler = actionHandlers_.constFind(action);
+        if (handler == actionHandlers_.constEnd() || !*handler) {
+            continue;
+        }
+        const auto parsed = parseKeyCombo(keyCombo);
+        if (!parsed) {
+            continue;
+        }
+        HotkeyRegistration registration { QUuid::createUuid().toString(QUuid::WithoutBraces), parsed->key,
+            parsed->modifiers };
+        if (const auto error = facility_.registerHotkey(registration, *handler)) {
+            logFailure(QStringLiteral("Failed to register shortcut for %1: ").arg(action), *error);
+            continue;
+        }
+        registeredHotKeys_.append(registration);
+    }
+}
+
+void HotkeyService::unregisterHotkeys()
+{
+    for (const HotkeyRegistration& registration : std::as_const(registeredHotKeys_)) {
+        facility_.unregisterHotkey(registration.identifier);
+    }
+    registeredHotKeys_.clear();
+}
+
+} // namespace pennoxa

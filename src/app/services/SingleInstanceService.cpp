@@ -1,0 +1,130 @@
+#include "services/SingleInstanceService.h"
+
+#include "platform/Log.h"
+#include "services/FocusServer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QTcpSocket>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <sys/file.h>
+#include <unistd.h>
+#include <utility>
+
+namespace pennoxa {
+
+namespace {
+
+const QString lockFileName = QStringLiteral("pennoxa.instance.lock");
+const QByteArray requestText = QByteArrayLiteral("focus");
+constexpr int requestTimeoutMs = 1000;
+
+// Process-wide, as the service has no instances.
+std::optional<int> lockHandle;
+// Owned by the application object, so it never outlives the event loop it needs.
+QPointer<FocusServer> focusServer;
+
+void logLockFailure(const QString& error)
+{
+    logFailure(QStringLiteral("Another Pennoxa instance is already running: "), error);
+}
+
+} // namespace
+
+QString SingleInstanceService::lockFilePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QLatin1Char('/')
+        + lockFileName;
+}
+
+bool SingleInstanceService::acquireLock()
+{
+    if (lockHandle) {
+        return true;
+    }
+    const QString path = lockFilePath();
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+        logLockFailure(QStringLiteral("cannot create the folder of %1").arg(path));
+        return false;
+    }
+    // Close-on-exec: a program this one starts must not inherit the lock and outlive it.
+    const int fd
+        = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        logLockFailure(QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        return false;
+    }
+    // The kernel drops a flock when the process ends, however it ends.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        logLockFailure(QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error))));
+        return false;
+    }
+    lockHandle = fd;
+    return true;
+}
+
+void SingleInstanceService::requestExistingInstanceFocus()
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress(QHostAddress::LocalHost), focusPort);
+    if (socket.waitForConnected(requestTimeoutMs) && socket.write(requestText) == requestText.size()) {
+        socket.disconnectFromHost();
+        if (socket.state() != QAbstractSocket::UnconnectedState) {
+            socket.waitForDisconnected(requestTimeoutMs);
+        }
+    }
+    socket.abort();
+}
+
+void SingleInstanceService::startFocusServer(std::function<void()> onFocus)
+{
+    if (!focusServer) {
+        focusServer = new FocusServer(QCoreApplication::instance());
+    }
+    focusServer->setOnFocus(std::move(onFocus));
+    if (focusServer->isListening()) {
+        return;
+    }
+    if (const auto error = focusServer->listen(QHostAddress(QHostAddress::LocalHost), focusPort)) {
+        logFailure(QStringLiteral("Could not start focus server: "), *error);
+    }
+}
+
+bool SingleInstanceService::isFocusServerRunning()
+{
+    return focusServer && focusServer->isListening();
+}
+
+void SingleInstanceService::stopFocusServer()
+{
+    FocusServer* server = focusServer;
+    focusServer = nullptr;
+    if (server) {
+        server->setOnFocus({});
+        server->close();
+        // Later, as this may run inside the server's own callback.
+        server->deleteLater();
+    }
+}
+
+void SingleInstanceService::releaseLock()
+{
+    stopFocusServer();
+    const std::optional<int> handle = std::exchange(lockHandle, std::nullopt);
+    if (handle) {
+        ::flock(*handle, LOCK_UN);
+        ::close(*handle);
+    }
+}
+
+} // namespace pennoxa
