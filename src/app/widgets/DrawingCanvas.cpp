@@ -75,6 +75,11 @@ DrawingCanvas::~DrawingCanvas()
     model_.setTextEntryActive(false);
 }
 
+TextInputDialog* DrawingCanvas::textEntryBox() const
+{
+    return textEntryBox_;
+}
+
 // Pointer input ---------------------------------------------------------------------------------
 
 DrawingCanvas::Pointer DrawingCanvas::pointerOf(const QMouseEvent& event)
@@ -349,7 +354,10 @@ void DrawingCanvas::rebuild()
 {
     const DrawingTool tool = model_.currentTool();
     const bool visible = model_.areDrawingsVisible();
-    setCursor(tool == DrawingTool::blur ? Qt::CrossCursor : Qt::ArrowCursor);
+    const Qt::CursorShape shape = tool == DrawingTool::blur ? Qt::CrossCursor : Qt::ArrowCursor;
+    if (cursor().shape() != shape) {
+        setCursor(shape);
+    }
 
     strokeLayer_->setVisible(visible);
     strokeLayer_->setContent(model_.strokes(), model_.laserStrokes(),
@@ -598,10 +606,12 @@ void DrawingCanvas::buildPointerFollowers()
     } else {
         cursorIndicator_->hide();
     }
+    // The path is followed even while the lens is hidden, so a later picture at the same path is
+    // read again rather than taken for the one already shown.
+    lens_->setImagePath(model_.magnifierBackgroundImagePath());
     const bool lens = hoverPosition_ && tool == DrawingTool::magnifier;
     if (lens) {
         lens_->setScreenSize(size());
-        lens_->setImagePath(model_.magnifierBackgroundImagePath());
         lens_->setRingColor(settings_.accentColor());
         lens_->setCentre(*hoverPosition_);
         lens_->show();

@@ -40,7 +40,7 @@ public:
 
     std::optional<QPointF> hoverPosition() const { return hoverPosition_; }
     bool isTextEntryShown() const { return textEntryShown_; }
-    TextInputDialog* textEntryBox() const { return textEntryBox_; }
+    TextInputDialog* textEntryBox() const;
     StrokeLayer* strokeLayer() const { return strokeLayer_; }
     PulsingCursor* cursorIndicator() const { return cursorIndicator_; }
     MagnifierLens* magnifierLens() const { return lens_; }

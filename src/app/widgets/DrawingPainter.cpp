@@ -167,17 +167,19 @@ void DrawingPainter::drawFreehand(QPainter& painter, const Stroke& stroke) const
 
     QPainterPath path;
     // Each piece is added only when it can reach the clip; a skipped piece starts a new subpath.
-    std::optional<QPointF> pathEnd;
+    bool open = false;
+    QPointF pathEnd;
     auto addLine = [&](QPointF from, QPointF to) {
         if (!reaches(clip, spanOf(from, to, to, margin))) {
-            pathEnd.reset();
+            open = false;
             return;
         }
-        if (pathEnd != from) {
+        if (!open || pathEnd != from) {
             path.moveTo(from);
         }
         path.lineTo(to);
         pathEnd = to;
+        open = true;
     };
     if (n == 2) {
         addLine(at(0), at(1));
@@ -187,13 +189,14 @@ void DrawingPainter::drawFreehand(QPainter& painter, const Stroke& stroke) const
             const QPointF control = at(i);
             const QPointF end = midpoint(at(i), at(i + 1));
             if (reaches(clip, spanOf(start, control, end, margin))) {
-                if (pathEnd != start) {
+                if (!open || pathEnd != start) {
                     path.moveTo(start);
                 }
                 path.quadTo(control, end);
                 pathEnd = end;
+                open = true;
             } else {
-                pathEnd.reset();
+                open = false;
             }
             start = end;
         }

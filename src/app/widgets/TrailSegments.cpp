@@ -18,7 +18,21 @@ constexpr qsizetype maxRun = 32;
 
 double length(QPointF v)
 {
-    return std::hypot(v.x(), v.y());
+    return std::sqrt(v.x() * v.x() + v.y() * v.y());
+}
+
+// A fading trail changes its alpha by a level or two per segment; runs whose alphas stay within
+// this many levels of each other are filled with their middle alpha (under 1 % off).
+constexpr int alphaTolerance = 4;
+
+bool closeColors(QRgb a, QRgb b)
+{
+    return (a & RGB_MASK) == (b & RGB_MASK) && std::abs(qAlpha(a) - qAlpha(b)) <= alphaTolerance;
+}
+
+QRgb middleColor(QRgb a, QRgb b)
+{
+    return (a & RGB_MASK) | (static_cast<QRgb>((qAlpha(a) + qAlpha(b) + 1) / 2) << 24);
 }
 
 double distanceToLine(QPointF p, QPointF a, QPointF b)
@@ -113,7 +127,7 @@ std::vector<Piece> mergeRuns(const std::vector<TrailSegment>& segments)
         size_t last = i;
         while (last + 1 < segments.size() && static_cast<qsizetype>(last + 1 - i) < maxRun) {
             const TrailSegment& next = segments[last + 1];
-            if (!joined(segments[last], next) || next.color != segments[i].color) {
+            if (!joined(segments[last], next) || !closeColors(next.color, segments[i].color)) {
                 break;
             }
             bool straight = true;
@@ -163,13 +177,14 @@ void paintTrailSegments(
         const TrailSegment& last = segments[pieces[p].last];
         const bool joinedBefore = p > 0 && joined(segments[pieces[p - 1].last], first);
         const bool joinedAfter = p + 1 < pieces.size() && joined(last, segments[pieces[p + 1].first]);
+        const QRgb color = middleColor(first.color, last.color);
         filler.quad(first.a, last.b, first.h, last.h, joinedBefore ? std::min(overlap, first.h) : 0.0,
-            joinedAfter ? std::min(overlap, last.h) : 0.0, first.color);
+            joinedAfter ? std::min(overlap, last.h) : 0.0, color);
         if (!joinedBefore) {
-            filler.disc(first.a, first.h, first.color);
+            filler.disc(first.a, first.h, color);
         }
         if (!joinedAfter) {
-            filler.disc(last.b, last.h, last.color);
+            filler.disc(last.b, last.h, color);
             continue;
         }
         // A bend between pieces leaves a notch on its outer side unless the round cap fills it.

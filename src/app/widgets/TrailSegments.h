@@ -22,9 +22,9 @@ struct TrailSegment {
 };
 
 // Paints round-capped segments as Qt would stroke them one by one, but much faster: runs that are
-// straight to within a tenth of a pixel and share a colour become one filled quad, and the round
-// caps are drawn only where neighbouring pieces do not already cover them. Pieces outside clip are
-// skipped.
+// straight to within a tenth of a pixel and whose colours differ by at most a few alpha levels
+// become one filled quad, and the round caps are drawn only where neighbouring pieces do not
+// already cover them. Pieces outside clip are skipped.
 void paintTrailSegments(
     QPainter& painter, const std::vector<TrailSegment>& segments, const std::optional<QRectF>& clip);
 
