@@ -1,5 +1,13 @@
 #include "App.h"
+#include "HostChannels.h"
+#include "platform/ChannelRegistry.h"
+#include "platform/DisplayGeometry.h"
 #include "platform/Facilities.h"
+#include "platform/QtScreens.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11CurrentDesktop.h"
+#include "platform/x11/X11OverlayCapture.h"
+#include "platform/x11/X11WindowFacility.h"
 
 #include <QApplication>
 
@@ -26,6 +34,17 @@ bool displayReachable()
     return true;
 }
 
+QRectF unionOfScreens()
+{
+    const pennoxa::ScreenLayout layout = pennoxa::currentScreenLayout();
+    QRectF bounds;
+    for (const QRectF& frame :
+        pennoxa::toWireFrames(layout.frames(), layout.primaryIndex, layout.devicePixelRatio)) {
+        bounds = bounds.united(frame);
+    }
+    return bounds;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -37,6 +56,18 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("pennoxa"));
     QApplication::setOrganizationName(QString());
+    // Closing the overlay leaves the process running; the library ends it.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    Display* display = pennoxa::x11::display();
+    pennoxa::X11WindowFacility window(display);
+    window.setBounds(unionOfScreens());
+    pennoxa::X11OverlayCapture capture(display, window);
+    pennoxa::X11CurrentDesktop desktop(display);
+    pennoxa::HostChannels channels(
+        pennoxa::ChannelRegistry::instance(), capture, desktop, QCoreApplication::applicationFilePath());
+
     pennoxa::Facilities facilities;
+    facilities.window = &window;
     return pennoxa::runApp(application, facilities);
 }

@@ -3,10 +3,13 @@
 namespace pennoxa {
 
 class HotkeyFacility;
+class WindowFacility;
 
 // The desktop facilities a host hands to the library. Each member is an abstract interface from
-// this folder; the X11 host fills them with its own implementations, tests with fakes.
+// this folder; the X11 host fills them with its own implementations, tests with fakes. The host
+// keeps them alive until runApp returns.
 struct Facilities {
+    WindowFacility* window = nullptr;
     HotkeyFacility* hotkeys = nullptr;
 };
 

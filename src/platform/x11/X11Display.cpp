@@ -1,1 +1,0 @@
-// Implementations of the desktop facilities over Xlib join this folder.

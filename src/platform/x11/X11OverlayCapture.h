@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/host/OverlayCaptureTarget.h"
+#include "platform/x11/X11Connection.h"
+
+#include <QElapsedTimer>
+
+namespace pennoxa {
+
+class X11WindowFacility;
+
+// Captures the screen inside the overlay's frame. The overlay is kept out of the picture by telling
+// the compositor that it is fully transparent.
+class X11OverlayCapture final : public OverlayCaptureTarget {
+public:
+    X11OverlayCapture(x11::XDisplay* display, const X11WindowFacility& window);
+
+    bool windowExists() const override;
+    void setExcludedFromCapture(bool excluded) override;
+    std::optional<QImage> captureWindowArea() override;
+
+private:
+    void waitForCompositor();
+
+    x11::XDisplay* display_;
+    const X11WindowFacility& window_;
+    bool excluded_ = false;
+    QElapsedTimer sinceExcluded_;
+};
+
+} // namespace pennoxa

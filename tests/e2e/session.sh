@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# Runs one command inside a private X session: Xvfb on a free display with two monitors, openbox,
+# picom and tint2, with HOME and the XDG folders in a fresh temporary folder. Everything started
+# here is stopped again, however the command ends. The command's exit status is this script's.
+#
+#   E2E_LAYOUT=side     1920x1080 primary with a 1440x900 monitor to its right, bottoms aligned
+#   E2E_LAYOUT=stacked  1920x1080 primary with a 1920x1080 monitor above it
+set -euo pipefail
+
+if [ $# -eq 0 ]; then
+  echo "usage: $0 command [argument...]" >&2
+  exit 2
+fi
+
+for tool in Xvfb xrandr dbus-daemon openbox picom tint2 xprop xwininfo xdotool; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "$tool is missing; run scripts/install-deps.sh" >&2
+    exit 1
+  fi
+done
+
+E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/pennoxa-e2e.XXXXXX")
+export E2E_TMP
+pids=()
+
+cleanup() {
+  local status=$?
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    kill "${pids[i]}" 2>/dev/null || true
+  done
+  for pid in "${pids[@]}"; do
+    wait "$pid" 2>/dev/null || true
+  done
+  if [ "$status" -ne 0 ] && [ -d "$E2E_TMP/logs" ]; then
+    for log in "$E2E_TMP"/logs/*; do
+      [ -s "$log" ] && { echo "--- $log"; tail -n 20 "$log"; } >&2
+    done
+  fi
+  rm -rf "$E2E_TMP"
+  exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# Waits until a command succeeds, for at most ten seconds.
+wait_for() {
+  local what=$1
+  shift
+  for _ in $(seq 200); do
+    if "$@" >/dev/null 2>&1; then
+      return 0
+    fi
+    sleep 0.05
+  done
+  echo "$what did not come up" >&2
+  return 1
+}
+
+mkdir -p "$E2E_TMP"/{home,config,data,cache,runtime,logs}
+chmod 700 "$E2E_TMP/runtime"
+export HOME="$E2E_TMP/home" XDG_CONFIG_HOME="$E2E_TMP/config" XDG_DATA_HOME="$E2E_TMP/data"
+export XDG_CACHE_HOME="$E2E_TMP/cache" XDG_RUNTIME_DIR="$E2E_TMP/runtime"
+unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
+
+layout=${E2E_LAYOUT:-side}
+case "$layout" in
+  side) size=3360x1080 ;;
+  stacked) size=1920x2160 ;;
+  *) echo "unknown E2E_LAYOUT $layout" >&2; exit 2 ;;
+esac
+
+# -noreset keeps the monitor layout when the last client disconnects; -displayfd picks a free display.
+exec {displayfd}<> <(:)
+Xvfb -displayfd "$displayfd" -screen 0 "${size}x24" -noreset +extension RANDR -nolisten tcp \
+  >"$E2E_TMP/logs/xvfb" 2>&1 &
+pids+=($!)
+read -r -t 10 -u "$displayfd" number || { echo "Xvfb did not start" >&2; exit 1; }
+exec {displayfd}<&-
+export DISPLAY=":$number"
+wait_for "the X server" xprop -root
+
+case "$layout" in
+  side)
+    xrandr --setmonitor E2E-1 1920/508x1080/286+0+0 screen
+    xrandr --setmonitor E2E-2 1440/380x900/238+1920+180 none
+    ;;
+  stacked)
+    xrandr --setmonitor E2E-1 1920/508x1080/286+0+1080 screen
+    xrandr --setmonitor E2E-2 1920/508x1080/286+0+0 none
+    ;;
+esac >/dev/null
+
+# A session bus of our own, so nothing autolaunches one that outlives the session.
+exec {busfd}<> <(:)
+dbus-daemon --session --nofork --nopidfile --print-address="$busfd" >"$E2E_TMP/logs/dbus" 2>&1 &
+pids+=($!)
+read -r -t 10 -u "$busfd" DBUS_SESSION_BUS_ADDRESS || { echo "dbus-daemon did not start" >&2; exit 1; }
+exec {busfd}<&-
+export DBUS_SESSION_BUS_ADDRESS
+
+openbox >"$E2E_TMP/logs/openbox" 2>&1 &
+pids+=($!)
+wait_for "openbox" xprop -root -notype _NET_SUPPORTING_WM_CHECK
+wait_for "openbox" sh -c 'xprop -root -notype _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+
+picom --backend xrender --config /dev/null >"$E2E_TMP/logs/picom" 2>&1 &
+pids+=($!)
+wait_for "picom" sh -c 'xwininfo -root -children | grep -q "\"picom\""'
+
+tint2 -c "$(dirname "$0")/tint2rc" >"$E2E_TMP/logs/tint2" 2>&1 &
+pids+=($!)
+wait_for "tint2" xdotool search --classname tint2
+
+"$@" &
+pids+=($!)
+set +e
+wait "${pids[-1]}"
+status=$?
+set -e
+unset 'pids[-1]'
+exit "$status"

@@ -1,0 +1,270 @@
+// The host's X11 side in a real X session (started by session.sh): the channels as the library
+// calls them, the overlay's input shape, its window-manager hints and the capture without it.
+#include "HostChannels.h"
+#include "platform/ChannelRegistry.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11CurrentDesktop.h"
+#include "platform/x11/X11Ewmh.h"
+#include "platform/x11/X11OverlayCapture.h"
+#include "platform/x11/X11WindowFacility.h"
+#include "services/MultiMonitorService.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using namespace pennoxa;
+
+namespace {
+
+// A window filled with one colour that counts the presses it receives.
+class Patch final : public QWidget {
+public:
+    explicit Patch(QColor colour, QWidget* parent = nullptr)
+        : QWidget(parent)
+        , colour_(colour)
+    {
+    }
+    int presses = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), colour_); }
+    void mousePressEvent(QMouseEvent*) override { ++presses; }
+
+private:
+    QColor colour_;
+};
+
+class Recorder final : public WindowEventListener {
+public:
+    int focus = 0;
+    int blur = 0;
+    int close = 0;
+    void onWindowFocus() override { ++focus; }
+    void onWindowBlur() override { ++blur; }
+    void onWindowClose() override { ++close; }
+    void onWindowRestore() override { }
+};
+
+void run(const QString& program, const QStringList& arguments)
+{
+    ASSERT_EQ(QProcess::execute(program, arguments), 0) << program.toStdString();
+}
+
+// Where the primary display's top-left lies on the X screen; program coordinates start there.
+QPoint primaryOrigin()
+{
+    return QGuiApplication::primaryScreen()->geometry().topLeft();
+}
+
+// Clicks at a point given in program coordinates.
+void click(int x, int y)
+{
+    x += primaryOrigin().x();
+    y += primaryOrigin().y();
+    run(QStringLiteral("xdotool"),
+        { QStringLiteral("mousemove"), QString::number(x), QString::number(y), QStringLiteral("click"),
+            QStringLiteral("1") });
+}
+
+QRgb centreOf(const QImage& image)
+{
+    return image.pixel(image.width() / 2, image.height() / 2) & 0xFFFFFF;
+}
+
+class X11HostTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(x11::display(), nullptr) << "run this test inside tests/e2e/session.sh";
+        window = std::make_unique<X11WindowFacility>(x11::display());
+        capture = std::make_unique<X11OverlayCapture>(x11::display(), *window);
+        channels = std::make_unique<HostChannels>(
+            ChannelRegistry::instance(), *capture, desktop, QCoreApplication::applicationFilePath());
+    }
+
+    void TearDown() override
+    {
+        channels.reset();
+        capture.reset();
+        window.reset();
+    }
+
+    // The overlay over a corner of the primary display, showing a red patch.
+    Patch* showOverlay(const QRectF& bounds)
+    {
+        auto* content = new Patch(Qt::red);
+        window->setContent(content);
+        window->setBounds(bounds);
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(content->window()));
+        return content;
+    }
+
+    X11CurrentDesktop desktop { x11::display() };
+    std::unique_ptr<X11WindowFacility> window;
+    std::unique_ptr<X11OverlayCapture> capture;
+    std::unique_ptr<HostChannels> channels;
+};
+
+TEST_F(X11HostTest, ScreenChannelAndTotalBoundsUseThePrimaryDisplaysOrigin)
+{
+    const bool stacked = qgetenv("E2E_LAYOUT") == "stacked";
+    const QList<QRectF> expected = stacked ? QList<QRectF> { { 0, 0, 1920, 1080 }, { 0, -1080, 1920, 1080 } }
+                                           : QList<QRectF> { { 0, 0, 1920, 1080 }, { 1920, 180, 1440, 900 } };
+    EXPECT_EQ(MultiMonitorService::getAllDisplayBounds(), expected);
+
+    const QRectF total = stacked ? QRectF(0, -1080, 1920, 2160) : QRectF(0, 0, 3360, 1080);
+    EXPECT_EQ(MultiMonitorService::getTotalBounds(), total);
+
+    window->setBounds(total);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->bounds() == total; }, 5000)) << window->bounds().width();
+    EXPECT_EQ(window->nativeGeometry(),
+        QRect(0, 0, static_cast<int>(total.width()), static_cast<int>(total.height())));
+}
+
+TEST_F(X11HostTest, WorkspaceChannelFollowsTheCurrentDesktop)
+{
+    for (const int desktopNumber : { 2, 3, 0 }) {
+        run(QStringLiteral("wmctrl"), { QStringLiteral("-s"), QString::number(desktopNumber) });
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                const ChannelReply reply = ChannelRegistry::instance().invoke(
+                    channels::workspace, QStringLiteral("getCurrentWorkspace"));
+                return reply.isSuccess() && reply.value == QVariant(desktopNumber);
+            },
+            5000))
+            << "desktop " << desktopNumber;
+    }
+}
+
+TEST_F(X11HostTest, AutostartEntryIsWrittenValidAndRemovedThroughTheChannel)
+{
+    auto& registry = ChannelRegistry::instance();
+    const QString path
+        = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/autostart/pennoxa.desktop");
+    const auto setEnabled = [&](bool enabled) {
+        return registry.invoke(channels::launchAtStartup, QStringLiteral("launchAtStartupSetEnabled"),
+            QVariantMap { { QStringLiteral("setEnabledValue"), enabled } });
+    };
+    const auto isEnabled = [&] {
+        return registry.invoke(channels::launchAtStartup, QStringLiteral("launchAtStartupIsEnabled")).value;
+    };
+
+    EXPECT_EQ(isEnabled(), QVariant(false));
+    ASSERT_TRUE(setEnabled(true).isSuccess());
+    ASSERT_TRUE(QFile::exists(path));
+    EXPECT_EQ(isEnabled(), QVariant(true));
+
+    QProcess validate;
+    validate.start(QStringLiteral("desktop-file-validate"), { path });
+    ASSERT_TRUE(validate.waitForFinished());
+    EXPECT_EQ(validate.exitCode(), 0) << validate.readAllStandardOutput().toStdString();
+
+    ASSERT_TRUE(setEnabled(false).isSuccess());
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(isEnabled(), QVariant(false));
+}
+
+TEST_F(X11HostTest, CaptureLeavesTheOverlayOutOnlyWhileExcluded)
+{
+    Patch below(Qt::green);
+    below.setGeometry(QRect(primaryOrigin(), QSize(400, 300)));
+    below.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&below));
+    showOverlay(QRectF(50, 50, 200, 150));
+    auto& registry = ChannelRegistry::instance();
+    const auto captureCentre = [&]() -> std::optional<QRgb> {
+        const ChannelReply reply = registry.invoke(channels::capture, QStringLiteral("captureDesktop"));
+        const QImage image = QImage::fromData(reply.value.toByteArray(), "PNG");
+        if (image.isNull()) {
+            return std::nullopt;
+        }
+        EXPECT_EQ(image.size(), QSize(200, 150));
+        return centreOf(image);
+    };
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return captureCentre() == QRgb(0xFF0000); }, 5000))
+        << "the overlay never showed up in a capture";
+
+    const ChannelReply excluded
+        = registry.invoke(channels::capture, QStringLiteral("setExcludeFromCapture"), true);
+    EXPECT_EQ(excluded.value, QVariant(true));
+    EXPECT_EQ(captureCentre(), QRgb(0x00FF00)) << "the overlay's own pixels are in the capture";
+
+    registry.invoke(channels::capture, QStringLiteral("setExcludeFromCapture"), false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return captureCentre() == QRgb(0xFF0000); }, 5000));
+
+    window->destroy();
+    EXPECT_EQ(registry.invoke(channels::capture, QStringLiteral("captureDesktop")).value, QVariant(false));
+}
+
+TEST_F(X11HostTest, InputRegionDecidesWhichWindowGetsTheClick)
+{
+    Patch below(Qt::green);
+    below.setGeometry(QRect(primaryOrigin(), QSize(600, 400)));
+    below.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&below));
+    Patch* overlay = showOverlay(QRectF(0, 0, 600, 400));
+
+    window->setInputRegion(InputRegion::rectangles({ QRect(0, 0, 100, 100) }));
+    click(50, 50);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return overlay->presses == 1; }, 5000)) << "inside the region";
+    click(300, 300);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return below.presses == 1; }, 5000)) << "outside the region";
+    EXPECT_EQ(overlay->presses, 1);
+
+    window->setInputRegion(InputRegion::wholeWindow());
+    click(300, 300);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return overlay->presses == 2; }, 5000)) << "whole window";
+    EXPECT_EQ(below.presses, 1);
+}
+
+TEST_F(X11HostTest, StaysAboveWhateverLevelIsAskedFor)
+{
+    showOverlay(QRectF(0, 0, 300, 200));
+    window->setAlwaysOnTop(false);
+    QTest::qWait(200);
+    EXPECT_TRUE(x11::wmStates(x11::display(), window->nativeWindow()).contains(x11::WmState::KeepAbove));
+    EXPECT_TRUE(window->isAlwaysOnTop());
+}
+
+TEST_F(X11HostTest, ReportsFocusBlurAndPreventedClose)
+{
+    Patch other(Qt::blue);
+    other.setGeometry(QRect(primaryOrigin() + QPoint(400, 300), QSize(200, 100)));
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    Recorder recorder;
+    window->addListener(&recorder);
+    showOverlay(QRectF(0, 0, 300, 200));
+
+    window->focus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isFocused(); }, 5000));
+    EXPECT_GE(recorder.focus, 1);
+
+    window->blur();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return other.isActiveWindow(); }, 5000))
+        << "the focus did not go below";
+    EXPECT_FALSE(window->isFocused());
+    EXPECT_GE(recorder.blur, 1);
+
+    window->setPreventClose(true);
+    run(QStringLiteral("wmctrl"),
+        { QStringLiteral("-i"), QStringLiteral("-c"), QString::number(window->nativeWindow()) });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return recorder.close == 1; }, 5000));
+    EXPECT_TRUE(window->isVisible()) << "a prevented close still closed the window";
+    window->removeListener(&recorder);
+}
+
+} // namespace
