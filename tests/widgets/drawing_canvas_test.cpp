@@ -143,6 +143,37 @@ TEST_F(DrawingCanvasTest, PressWhileTheBoxIsOpenCommitsInsteadOfOpeningAnother)
     EXPECT_FALSE(canvas->isTextEntryShown());
 }
 
+TEST_F(DrawingCanvasTest, TrackpadPressOnlyClearsSelections)
+{
+    const QPointingDevice touchpad("touchpad", 13, QInputDevice::DeviceType::TouchPad,
+        QPointingDevice::PointerType::Finger, QInputDevice::Capability::Position, 1, 2);
+    model.setTool(DrawingTool::freehand);
+    model.setSelectedTextElement(QStringLiteral("any"));
+    const QPointF at(100, 100);
+    QMouseEvent press(QEvent::MouseButtonPress, at, at, canvas->mapToGlobal(at), Qt::LeftButton,
+        Qt::LeftButton, Qt::NoModifier, &touchpad);
+    QCoreApplication::sendEvent(canvas, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, at, canvas->mapToGlobal(at), Qt::LeftButton,
+        Qt::NoButton, Qt::NoModifier, &touchpad);
+    QCoreApplication::sendEvent(canvas, &release);
+    EXPECT_FALSE(model.selectedTextElementId().has_value());
+    EXPECT_TRUE(model.strokes().isEmpty());
+    EXPECT_FALSE(model.currentStroke().has_value());
+}
+
+TEST_F(DrawingCanvasTest, ChangingToolWhileTypingCommitsTheText)
+{
+    model.setTool(DrawingTool::text);
+    pointer::tap(top, { 100, 100 });
+    key(0, "kept");
+    model.setTool(DrawingTool::freehand);
+    runPostedEvents();
+    ASSERT_EQ(model.textElements().size(), 1);
+    EXPECT_EQ(model.textElements().front().text, "kept");
+    EXPECT_FALSE(canvas->isTextEntryShown());
+    EXPECT_FALSE(model.isTextEntryActive());
+}
+
 TEST_F(DrawingCanvasTest, StylusBarrelButtonErasesForOneStrokeOnly)
 {
     model.setTool(DrawingTool::freehand);
