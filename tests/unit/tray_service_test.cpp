@@ -1,11 +1,13 @@
-#include "services/DesktopAppearance.h"
+#include "services/SystemAppearance.h"
 #include "services/TrayService.h"
+#include "support/FakeAppearancePortal.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -37,8 +39,17 @@ class TrayServiceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The desktop states "light" through a portal of the test's own; without dbus-daemon the
+        // appearance has no bus and the appearance test is skipped.
+        if (pennoxa::testing::PrivateSessionBus::available() && bus_.start() && bus_.publish(&portal_)) {
+            portal_.scheme = 2;
+            appearance_.emplace(*bus_.clientBus);
+            hasPortal_ = QTest::qWaitFor([this] { return !appearance_->isDark(); }, 5000);
+        } else {
+            appearance_.emplace(QDBusConnection(QStringLiteral("not connected")));
+        }
         tray_.init(
-            &window_, [] { return QRectF(-1920, 0, 3840, 1080); }, &appearance_);
+            &window_, [] { return QRectF(-1920, 0, 3840, 1080); }, &*appearance_);
         connect();
     }
 
@@ -69,7 +80,10 @@ protected:
 
     static void runEventLoop() { QCoreApplication::processEvents(); }
 
-    DesktopAppearance appearance_ { false };
+    pennoxa::testing::PrivateSessionBus bus_;
+    pennoxa::testing::FakeAppearancePortal portal_;
+    bool hasPortal_ = false;
+    std::optional<SystemAppearance> appearance_;
     FakeWindow window_;
     TrayService tray_;
     QStringList published_;
@@ -177,13 +191,17 @@ TEST_F(TrayServiceTest, AppearanceChangeSwapsTheIconAndLeavesTheMenu)
         = QImage(QStringLiteral(":/assets/images/app_icon_light.png")).convertToFormat(QImage::Format_ARGB32);
     ASSERT_NE(dark, light);
 
-    appearance_.setColorScheme(2);
+    if (!hasPortal_) {
+        GTEST_SKIP() << "no private session bus";
+    }
     EXPECT_EQ(tray_.currentIconPath(), QStringLiteral("assets/images/app_icon_light.png"));
     EXPECT_EQ(iconImage(), light);
     tray_.updateContextMenuState(true, false);
     const QStringList before = labels();
 
-    appearance_.setColorScheme(1);
+    QSignalSpy appearanceChanged(&*appearance_, &SystemAppearance::changed);
+    portal_.announce(1);
+    ASSERT_TRUE(appearanceChanged.wait(5000));
     EXPECT_EQ(tray_.currentIconPath(), QStringLiteral("assets/images/app_icon_dark.png"));
     EXPECT_EQ(iconImage(), dark);
     EXPECT_EQ(labels(), before);

@@ -14,7 +14,7 @@ class QSystemTrayIcon;
 
 namespace pennoxa {
 
-class DesktopAppearance;
+class SystemAppearance;
 
 // The tray icon with its menu, and whether the overlay is shown as the user sees it from there.
 // Menu commands about the toolbar or the settings are only published on actionStream; the
@@ -45,7 +45,7 @@ public:
     ~TrayService() override;
 
     // Once, during start-up. desktopBounds gives the union of all displays.
-    void init(Window* window, std::function<QRectF()> desktopBounds, DesktopAppearance* appearance);
+    void init(Window* window, std::function<QRectF()> desktopBounds, SystemAppearance* appearance);
 
     void updateContextMenuState(bool isToolbarCollapsed, bool isToolbarHorizontal);
     void toggleAppVisibility();
@@ -75,7 +75,7 @@ private:
     bool isToolbarHorizontal_ = true;
     Window* window_ = nullptr;
     std::function<QRectF()> desktopBounds_;
-    DesktopAppearance* appearance_ = nullptr;
+    SystemAppearance* appearance_ = nullptr;
     std::unique_ptr<QMenu> menu_;
     std::unique_ptr<QSystemTrayIcon> icon_;
     std::array<QAction*, 6> items_ {};

@@ -15,6 +15,7 @@
 #include "widgets/toolbar/WhiteboardSwatches.h"
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QPainterPath>
@@ -627,6 +628,16 @@ void FloatingToolbar::decorationStep()
     }
     shadowLayer_->setShadows(shadows, panelRadius);
     update();
+}
+
+bool FloatingToolbar::event(QEvent* event)
+{
+    // An item's size can change after the strip was measured (a font or style arriving after
+    // the toolbar was built); measure again rather than squeeze the items into the old length.
+    if (event->type() == QEvent::LayoutRequest && state_) {
+        updateSize(true);
+    }
+    return QWidget::event(event);
 }
 
 void FloatingToolbar::updateSize(bool animate)

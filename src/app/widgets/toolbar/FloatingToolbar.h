@@ -80,6 +80,7 @@ Q_SIGNALS:
     void inputRegionChanged(const QRegion& region);
 
 protected:
+    bool event(QEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
