@@ -6,9 +6,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 
 PENNOXA_BUILD_DIR="$root/build" "$root/scripts/build.sh"
-ctest --test-dir "$root/build" --output-on-failure --timeout 300
+# Unit and widget tests in parallel; the end-to-end tests one at a time, each in its own X session.
+ctest --test-dir "$root/build" --output-on-failure --timeout 300 -j "$(nproc)" -LE e2e
+ctest --test-dir "$root/build" --output-on-failure --timeout 300 -L e2e
 
 PENNOXA_BUILD_DIR="$root/build-sanitize" "$root/scripts/build.sh" \
   -DPENNOXA_SANITIZE=ON -DPENNOXA_BUILD_HOST=OFF -DPENNOXA_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir "$root/build-sanitize" --output-on-failure --timeout 300 -L unit
+  ctest --test-dir "$root/build-sanitize" --output-on-failure --timeout 300 -j "$(nproc)" -L unit

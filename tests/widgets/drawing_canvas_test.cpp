@@ -412,6 +412,17 @@ TEST_F(DrawingCanvasTest, CursorRingShowsForDrawingToolsWhenEnabled)
     EXPECT_FALSE(canvas->cursorIndicator()->isVisible());
 }
 
+TEST_F(DrawingCanvasTest, CursorRingFollowsThePointerOverTheTextBox)
+{
+    settings.setCursorIndicatorEnabled(true);
+    model.setTool(DrawingTool::text);
+    pointer::tap(top, { 100, 100 });
+    ASSERT_TRUE(canvas->isTextEntryShown());
+    pointer::move(top, { 250, 200 });
+    EXPECT_EQ(canvas->hoverPosition(), QPointF(250, 200));
+    EXPECT_EQ(canvas->cursorIndicator()->position(), QPointF(250, 200));
+}
+
 TEST_F(DrawingCanvasTest, HiddenDrawingsStillRecordStrokes)
 {
     model.setTool(DrawingTool::freehand);

@@ -585,6 +585,9 @@ void DrawingCanvas::buildTextEntryBox()
             },
             [this] { onTextClosed(); }, this);
         textEntryBox_->setGeometry(rect());
+        // The box covers the canvas; the cursor ring keeps following the pointer over it.
+        textEntryBox_->setMouseTracking(true);
+        textEntryBox_->installEventFilter(this);
         textEntryBox_->show();
         needsRestack_ = true;
         return;

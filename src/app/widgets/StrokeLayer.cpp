@@ -118,9 +118,12 @@ void StrokeLayer::paintEvent(QPaintEvent* event)
     painter.setClipRegion(event->region());
     const QImage& cached = cache_.image();
     const qreal ratio = cached.devicePixelRatio();
-    for (const QRect& r : event->region()) {
-        painter.drawImage(
-            QRectF(r), cached, QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio));
+    // With nothing committed the cached picture is fully transparent: nothing to copy.
+    if (!strokes_.isEmpty()) {
+        for (const QRect& r : event->region()) {
+            painter.drawImage(QRectF(r), cached,
+                QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio));
+        }
     }
     DrawingPainter({}, laserStrokes_, currentStroke_, version_, clock_).paint(painter, size());
 }
