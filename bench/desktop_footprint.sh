@@ -22,6 +22,14 @@ ticks=$(getconf CLK_TCK)
 
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 cpu_ticks() { awk "{print \$14 + \$15}" "/proc/$1/stat"; }
+# A visible window of that class wider than a tray icon: the overlay itself.
+overlay_mapped() {
+  local id
+  for id in $(xdotool search --onlyvisible --class "$1" 2>/dev/null); do
+    [ "$(xwininfo -id "$id" | awk "/^  Width/ {print \$NF}")" -gt 200 ] && return 0
+  done
+  return 1
+}
 
 # measure NAME CLASS COMMAND...: one line of figures for a program whose overlay has that WM class.
 measure() {
@@ -33,7 +41,7 @@ measure() {
     begin=$(now_ms)
     "$@" >/dev/null 2>&1 &
     pid=$!
-    until xdotool search --onlyvisible --class "$class" >/dev/null 2>&1; do
+    until overlay_mapped "$class"; do
       sleep 0.005
     done
     starts+=($(( $(now_ms) - begin )))
@@ -45,7 +53,7 @@ measure() {
 
   "$@" >/dev/null 2>&1 &
   local pid=$!
-  until xdotool search --onlyvisible --class "$class" >/dev/null 2>&1; do sleep 0.02; done
+  until overlay_mapped "$class"; do sleep 0.02; done
   sleep 2
   local before after
   before=$(cpu_ticks "$pid")

@@ -31,8 +31,26 @@ start_pennoxa() {
   "$PENNOXA" >>"$E2E_TMP/logs/pennoxa" 2>&1 &
   PENNOXA_PID=$!
   started+=("$PENNOXA_PID")
-  eventually xdotool search --onlyvisible --classname '^pennoxa$' || fail "the overlay never appeared"
-  OVERLAY=$(xdotool search --onlyvisible --classname '^pennoxa$' | head -n 1)
+  eventually overlay_shown || fail "the overlay never appeared"
+  OVERLAY=$(overlay_window)
+}
+
+overlay_shown() {
+  [ -n "$(overlay_window)" ]
+}
+
+# The overlay among pennoxa's visible windows (the tray icon has one as well): the widest, and
+# wider than any tray icon.
+overlay_window() {
+  local id best="" widest=200 width
+  for id in $(xdotool search --onlyvisible --classname '^pennoxa$'); do
+    width=$(xwininfo -id "$id" | awk '/^  Width/ {print $NF}')
+    if ((width > widest)); then
+      widest=$width
+      best=$id
+    fi
+  done
+  echo "$best"
 }
 
 # Waits up to ten seconds for a process of ours to end; sets EXIT_STATUS ("running" if it did not).

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <utility>
 
 using namespace pennoxa;
 
@@ -198,9 +199,12 @@ TEST(HotkeyScopeSyncTest, ARequestDuringAPassRunsExactlyOneMorePass)
     HotkeyScopeSync sync(registrar.operations());
     registrar.want = true;
     int nested = 0;
+    bool once = false;
     registrar.duringRegister = [&] {
+        if (std::exchange(once, true)) {
+            return;
+        }
         // Two requests arrive while the registration is at work; the wish flips back meanwhile.
-        registrar.duringRegister = nullptr;
         registrar.want = false;
         sync.sync();
         sync.sync();

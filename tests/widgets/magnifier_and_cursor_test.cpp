@@ -164,4 +164,20 @@ TEST(PulsingCursor, FollowingThePointerDoesNotRestartThePulse)
     EXPECT_EQ(ringAlphaAtRadius(image, { 50, 50 }, radius), 0);
 }
 
+TEST(PulsingCursor, PulsesOnlyWhileShown)
+{
+    QWidget parent;
+    parent.resize(200, 200);
+    auto* cursor = new PulsingCursor(&parent);
+    cursor->hide();
+    parent.show();
+    EXPECT_NE(cursor->animation().state(), QAbstractAnimation::Running)
+        << "a hidden ring keeps the overlay ticking";
+
+    cursor->show();
+    EXPECT_EQ(cursor->animation().state(), QAbstractAnimation::Running);
+    cursor->hide();
+    EXPECT_NE(cursor->animation().state(), QAbstractAnimation::Running);
+}
+
 } // namespace

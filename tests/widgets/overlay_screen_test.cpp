@@ -170,8 +170,8 @@ TEST_F(OverlayScreenTest, ColourAndWidthsReachTheSettingsWithoutEchoing)
     EXPECT_EQ(model_.currentColor(), 0xFF123456u);
 
     model_.setTool(DrawingTool::highlighter);
-    model_.setStrokeWidth(31);
-    EXPECT_EQ(settings_.strokeWidthsByTool().value(QStringLiteral("highlighter")), 31.0);
+    model_.setStrokeWidth(19);
+    EXPECT_EQ(settings_.strokeWidthsByTool().value(QStringLiteral("highlighter")), 19.0);
     EXPECT_TRUE(settings_.preferences()->contains(QStringLiteral("stroke_widths_by_tool")));
 }
 

@@ -94,7 +94,18 @@ PulsingCursor::PulsingCursor(QWidget* parent)
             update(ringArea(position_).toAlignedRect());
         }
     });
-    animation_.start();
+}
+
+void PulsingCursor::showEvent(QShowEvent*)
+{
+    if (animation_.state() != QAbstractAnimation::Running) {
+        animation_.start();
+    }
+}
+
+void PulsingCursor::hideEvent(QHideEvent*)
+{
+    animation_.stop();
 }
 
 double PulsingCursor::eased() const

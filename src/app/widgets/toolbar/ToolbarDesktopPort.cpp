@@ -1,5 +1,7 @@
 #include "widgets/toolbar/ToolbarDesktopPort.h"
 
+#include <QTimer>
+
 namespace pennoxa {
 
 ToolbarDesktopPort::ToolbarDesktopPort(
@@ -32,7 +34,9 @@ void ToolbarDesktopPort::requestFocus(std::function<void()> then)
     // A facility that takes the focus at once may not report it as an event.
     if (window_.isFocused()) {
         onWindowFocus();
+        return;
     }
+    QTimer::singleShot(focusFallbackMs, &timers_, [this] { onWindowFocus(); });
 }
 
 void ToolbarDesktopPort::onWindowFocus()

@@ -4,6 +4,7 @@
 #include "widgets/toolbar/ToolbarPorts.h"
 
 #include <QList>
+#include <QObject>
 
 namespace pennoxa {
 
@@ -11,6 +12,10 @@ namespace pennoxa {
 // owner's, since they involve more than the window.
 class ToolbarDesktopPort final : public ToolbarDesktop, private WindowEventListener {
 public:
+    // How long a focus request may stay unanswered before the action runs anyway: a window manager
+    // may refuse the focus, and the user's tap must not be lost.
+    static constexpr int focusFallbackMs = 300;
+
     ToolbarDesktopPort(WindowFacility& window, std::function<void()> hideApp, std::function<void()> quit);
     ~ToolbarDesktopPort() override;
 
@@ -30,6 +35,7 @@ private:
     std::function<void()> hideApp_;
     std::function<void()> quit_;
     QList<std::function<void()>> waitingForFocus_;
+    QObject timers_; // owns the focus fallback, so it dies with this port
 };
 
 } // namespace pennoxa
