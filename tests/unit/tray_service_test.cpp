@@ -1,5 +1,6 @@
 #include "services/DesktopAppearance.h"
 #include "services/TrayService.h"
+#include "support/FakeWindowFacility.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -12,26 +13,6 @@
 using namespace pennoxa;
 
 namespace {
-
-class FakeWindow : public TrayService::Window {
-public:
-    void show() override { calls << QStringLiteral("show"); }
-    void hide() override { calls << QStringLiteral("hide"); }
-    void focus() override { calls << QStringLiteral("focus"); }
-    void setBounds(const QRectF& bounds) override
-    {
-        calls << QStringLiteral("setBounds");
-        lastBounds = bounds;
-    }
-    void setAlwaysOnTop(bool onTop) override { calls << QStringLiteral("alwaysOnTop %1").arg(onTop); }
-    void setVisibleOnAllWorkspaces(bool visible) override
-    {
-        calls << QStringLiteral("allWorkspaces %1").arg(visible);
-    }
-
-    QStringList calls;
-    QRectF lastBounds;
-};
 
 class TrayServiceTest : public ::testing::Test {
 protected:
@@ -70,7 +51,7 @@ protected:
     static void runEventLoop() { QCoreApplication::processEvents(); }
 
     DesktopAppearance appearance_ { false };
-    FakeWindow window_;
+    FakeWindowFacility window_;
     TrayService tray_;
     QStringList published_;
 };
@@ -141,9 +122,9 @@ TEST_F(TrayServiceTest, IconPressWhileHiddenShowsOverEveryDisplay)
     EXPECT_TRUE(window_.calls.isEmpty());
 
     runEventLoop();
-    EXPECT_EQ(
-        window_.calls, (QStringList { "show", "focus", "setBounds", "alwaysOnTop 1", "allWorkspaces 1" }));
-    EXPECT_EQ(window_.lastBounds, QRectF(-1920, 0, 3840, 1080));
+    EXPECT_EQ(window_.calls,
+        (QStringList { "show", "focus", "bounds -1920,0 3840x1080", "alwaysOnTop", "allWorkspaces 1" }));
+    EXPECT_EQ(window_.currentBounds, QRectF(-1920, 0, 3840, 1080));
     EXPECT_EQ(published_, (QStringList { "app_shown", "tray_icon_click", "refresh_tray_menu" }));
     EXPECT_TRUE(tray_.isAppVisible());
 }

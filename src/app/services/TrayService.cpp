@@ -1,6 +1,7 @@
 #include "services/TrayService.h"
 
 #include "platform/Log.h"
+#include "platform/WindowFacility.h"
 #include "services/DesktopAppearance.h"
 
 #include <QAction>
@@ -62,7 +63,8 @@ TrayService::TrayService()
 
 TrayService::~TrayService() = default;
 
-void TrayService::init(Window* window, std::function<QRectF()> desktopBounds, DesktopAppearance* appearance)
+void TrayService::init(
+    WindowFacility* window, std::function<QRectF()> desktopBounds, DesktopAppearance* appearance)
 {
     window_ = window;
     desktopBounds_ = std::move(desktopBounds);
