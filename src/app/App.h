@@ -3,6 +3,8 @@
 #include <QPointF>
 #include <QSizeF>
 
+#include <functional>
+
 class QApplication;
 
 namespace pennoxa {
@@ -10,11 +12,17 @@ namespace pennoxa {
 struct Facilities;
 class WindowFacility;
 
+// True when another copy of the program runs: it has been asked to come forward, and this process
+// must end with status 0 before it creates a window, a tray icon or a shortcut. Otherwise this
+// process now holds the single-instance lock. Safe to call before the facilities exist.
+bool handOverToRunningInstance();
+
 // Runs the start-up sequence and then the event loop; returns the process exit status.
 int runApp(QApplication& application, const Facilities& facilities);
 
 // Start-up's window set-up: once the window is ready, lay it over the whole desktop, show it and
-// let clicks through. Returns at once.
-void setUpWindowWhenReady(WindowFacility& window, QPointF totalOffset, QSizeF totalSize);
+// let clicks through; onClickThrough runs right after that. Returns at once.
+void setUpWindowWhenReady(
+    WindowFacility& window, QPointF totalOffset, QSizeF totalSize, std::function<void()> onClickThrough = {});
 
 } // namespace pennoxa

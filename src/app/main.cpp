@@ -1,74 +1,164 @@
 #include "App.h"
+#include "PennoxaApp.h"
+#include "models/MultiWorkspaceState.h"
+#include "models/PreferencesStore.h"
+#include "models/SettingsState.h"
 #include "platform/Facilities.h"
+#include "platform/HotkeyFacility.h"
+#include "platform/Log.h"
 #include "platform/TerminationSignals.h"
 #include "platform/WindowFacility.h"
+#include "screens/OverlayInteraction.h"
 #include "screens/QuitSequence.h"
 #include "services/MultiMonitorService.h"
+#include "services/SingleInstanceService.h"
+#include "services/SystemAppearance.h"
+#include "services/TrayService.h"
+#include "services/TrayWindowPort.h"
+#include "services/WorkspaceService.h"
 
 #include <QApplication>
 #include <QTimer>
+
+#include <exception>
 
 namespace pennoxa {
 
 namespace {
 
-// The overlay screen will own the window's close request; until it is on screen, a close request
-// ends the process the same way.
-class CloseQuits final : public WindowEventListener {
+// How the user asked to leave; decides which quit steps apply.
+enum class QuitReason { windowClosed, terminated, trayExit, toolbarQuit };
+
+// A desktop without system-wide shortcuts still gets an overlay; the shortcuts simply never fire.
+class NoHotkeys final : public HotkeyFacility {
 public:
-    explicit CloseQuits(QuitSequence& quit)
-        : quit_(quit)
+    std::optional<QString> registerHotkey(const HotkeyRegistration&, std::function<void()>) override
     {
+        return QStringLiteral("no hotkey facility on this desktop");
     }
-
-    void onWindowFocus() override { }
-    void onWindowBlur() override { }
-    void onWindowClose() override { quit_.run(); }
-    void onWindowRestore() override { }
-
-private:
-    QuitSequence& quit_;
+    std::optional<QString> unregisterHotkey(const QString&) override { return std::nullopt; }
+    void unregisterAll() override { }
 };
 
 } // namespace
 
-void setUpWindowWhenReady(WindowFacility& window, QPointF totalOffset, QSizeF totalSize)
+void setUpWindowWhenReady(
+    WindowFacility& window, QPointF totalOffset, QSizeF totalSize, std::function<void()> onClickThrough)
 {
     window.setAlwaysOnTop(true);
     window.setBackgroundColor(Qt::transparent);
-    window.waitUntilReadyToShow([&window, totalOffset, totalSize] {
+    window.waitUntilReadyToShow([&window, totalOffset, totalSize, onClickThrough] {
         window.setBounds(QRectF(totalOffset, totalSize));
         window.setBackgroundColor(Qt::transparent);
         window.setAlwaysOnTop(true);
         window.setVisibleOnAllWorkspaces(true);
         window.show();
         window.focus();
-        QTimer::singleShot(100, qApp, [&window] {
+        QTimer::singleShot(100, qApp, [&window, onClickThrough] {
             window.setBackgroundColor(Qt::transparent);
             // The overlay starts click-through; the overlay screen switches it from here on.
             window.setInputRegion(InputRegion::rectangles({}));
+            if (onClickThrough) {
+                onClickThrough();
+            }
         });
     });
 }
 
+bool handOverToRunningInstance()
+{
+    if (SingleInstanceService::acquireLock()) {
+        return false;
+    }
+    SingleInstanceService::requestExistingInstanceFocus();
+    return true;
+}
+
 int runApp(QApplication& application, const Facilities& facilities)
 {
+    // The host normally asked already, before it made its window; then this keeps the lock.
+    if (handOverToRunningInstance()) {
+        return 0;
+    }
+
     WindowFacility& window = *facilities.window;
+    NoHotkeys noHotkeys;
+    HotkeyFacility& hotkeys = facilities.hotkeys != nullptr ? *facilities.hotkeys : noHotkeys;
+
+    SingleInstanceService::startFocusServer([&window] {
+        try {
+            window.show();
+            window.focus();
+        } catch (const std::exception&) {
+            // A focus request must never disturb the running copy.
+        }
+    });
+
+    hotkeys.unregisterAll();
+    WorkspaceService::initialize();
+
+    SystemAppearance appearance;
+    TrayWindowPort trayWindow(window);
+    TrayService& tray = TrayService::instance();
+    tray.init(
+        &trayWindow, [] { return MultiMonitorService::getTotalBounds(); }, &appearance);
 
     const QSizeF totalSize = MultiMonitorService::getTotalSize();
     const QPointF totalOffset = MultiMonitorService::getTotalOffset();
-    setUpWindowWhenReady(window, totalOffset, totalSize);
+    std::unique_ptr<PennoxaApp> app;
+    setUpWindowWhenReady(window, totalOffset, totalSize, [&app] {
+        // The window was just made click-through as a whole; the overlay puts its controls back.
+        if (app && app->overlay()) {
+            app->overlay()->refreshScope();
+        }
+    });
+
+    SettingsState settings;
+    settings.loadSettings();
 
     QuitSequence quit(window);
-    CloseQuits closeQuits(quit);
-    window.setPreventClose(true);
-    window.addListener(&closeQuits);
+    QuitReason reason = QuitReason::windowClosed;
+    quit.addStep([&] {
+        // The toolbar's quit item has saved the content itself before it asked to leave.
+        if (app && reason != QuitReason::toolbarQuit && settings.rememberContentAfterExit()) {
+            app->workspace().saveContent();
+        }
+    });
+    quit.addStep([&settings] {
+        QString error;
+        if (settings.preferences() != nullptr && !settings.preferences()->flush(&error)) {
+            logFailure(QStringLiteral("Error saving settings: "), error);
+        }
+    });
+    quit.addStep([&reason] {
+        if (reason == QuitReason::windowClosed || reason == QuitReason::terminated) {
+            SingleInstanceService::releaseLock();
+        }
+    });
+    const auto quitFor = [&quit, &reason](QuitReason why) {
+        if (!quit.hasRun()) {
+            reason = why;
+            quit.run();
+        }
+    };
+
+    OverlayScreenHooks hooks;
+    hooks.hideApp = [&tray] { tray.hideApp(); };
+    hooks.quitAfterWindowClose = [quitFor] { quitFor(QuitReason::windowClosed); };
+    hooks.quitFromToolbar = [quitFor] { quitFor(QuitReason::toolbarQuit); };
+    hooks.updateTrayMenu
+        = [&tray](bool collapsed, bool horizontal) { tray.updateContextMenuState(collapsed, horizontal); };
+    app = std::make_unique<PennoxaApp>(settings, appearance, window, hotkeys, hooks);
+    app->show();
+
+    OverlayInteraction interaction(
+        *app->overlay(), app->workspace(), settings, tray, [quitFor] { quitFor(QuitReason::trayExit); });
     TerminationSignals termination;
-    QObject::connect(
-        &termination, &TerminationSignals::terminationRequested, &application, [&quit] { quit.run(); });
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, &application,
+        [quitFor] { quitFor(QuitReason::terminated); });
 
     const int status = application.exec();
-    window.removeListener(&closeQuits);
+    app.reset();
     return status;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/QtScreens.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11CurrentDesktop.h"
+#include "platform/x11/X11HotkeyFacility.h"
 #include "platform/x11/X11OverlayCapture.h"
 #include "platform/x11/X11WindowFacility.h"
 
@@ -58,6 +59,9 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QString());
     // Closing the overlay leaves the process running; the library ends it.
     QApplication::setQuitOnLastWindowClosed(false);
+    if (pennoxa::handOverToRunningInstance()) {
+        return 0;
+    }
 
     Display* display = pennoxa::x11::display();
     pennoxa::X11WindowFacility window(display);
@@ -67,7 +71,12 @@ int main(int argc, char** argv)
     pennoxa::HostChannels channels(
         pennoxa::ChannelRegistry::instance(), capture, desktop, QCoreApplication::applicationFilePath());
 
+    pennoxa::x11::X11HotkeyFacility hotkeys;
+
     pennoxa::Facilities facilities;
     facilities.window = &window;
+    if (hotkeys.isConnected()) {
+        facilities.hotkeys = &hotkeys;
+    }
     return pennoxa::runApp(application, facilities);
 }

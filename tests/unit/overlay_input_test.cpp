@@ -58,31 +58,26 @@ protected:
         hold.handleKeyEvent(event);
     }
 
-    FakeClock time;
-    MultiWorkspaceState model { time.clock() };
     SettingsState settings;
-    int updates = 0;
-    HoldToInteract hold { model, settings, [this] { ++updates; } };
+    QList<bool> changes;
+    HoldToInteract hold { settings, [this](bool active) { changes << active; } };
 };
 
 TEST_F(HoldToInteractTest, CtrlAltPassesThroughUntilEitherIsReleased)
 {
-    model.setTool(DrawingTool::freehand);
     press(Qt::Key_Control, Qt::NoModifier);
-    EXPECT_FALSE(model.isModifierClickThroughActive());
+    EXPECT_TRUE(changes.isEmpty());
     press(Qt::Key_Alt, Qt::ControlModifier);
-    EXPECT_TRUE(model.isModifierClickThroughActive());
-    EXPECT_EQ(updates, 1);
+    EXPECT_EQ(changes, QList<bool> { true });
 
     // Repeats and unrelated keys while held change nothing.
     press(Qt::Key_Alt, Qt::ControlModifier | Qt::AltModifier, true);
     press(Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
-    EXPECT_TRUE(model.isModifierClickThroughActive());
-    EXPECT_EQ(updates, 1);
+    EXPECT_EQ(changes, QList<bool> { true });
 
+    // Releasing Alt while Ctrl stays held ends it at once.
     release(Qt::Key_Alt, Qt::ControlModifier | Qt::AltModifier);
-    EXPECT_FALSE(model.isModifierClickThroughActive());
-    EXPECT_EQ(updates, 2);
+    EXPECT_EQ(changes, (QList<bool> { true, false }));
 }
 
 TEST_F(HoldToInteractTest, SingleKeyCombinationFollowsThatKey)
@@ -104,7 +99,7 @@ TEST_F(HoldToInteractTest, ClearedCombinationNeverActivates)
     press(Qt::Key_Control, Qt::NoModifier);
     press(Qt::Key_Alt, Qt::ControlModifier);
     EXPECT_FALSE(hold.isActive());
-    EXPECT_EQ(updates, 0);
+    EXPECT_TRUE(changes.isEmpty());
 }
 
 TEST_F(HoldToInteractTest, LosingTheFocusEndsThePassThrough)
@@ -112,10 +107,10 @@ TEST_F(HoldToInteractTest, LosingTheFocusEndsThePassThrough)
     settings.setShortcut(QStringLiteral("hold_to_interact"), QStringLiteral("Ctrl+K"));
     press(Qt::Key_Control, Qt::NoModifier);
     press(Qt::Key_K, Qt::ControlModifier);
-    ASSERT_TRUE(model.isModifierClickThroughActive());
+    ASSERT_TRUE(hold.isActive());
     hold.windowBlurred();
-    EXPECT_FALSE(model.isModifierClickThroughActive());
-    EXPECT_EQ(updates, 2);
+    EXPECT_FALSE(hold.isActive());
+    EXPECT_EQ(changes, (QList<bool> { true, false }));
     // K was released elsewhere; coming back with only Ctrl held must not count it as held.
     press(Qt::Key_Shift, Qt::ControlModifier);
     EXPECT_FALSE(hold.isActive());

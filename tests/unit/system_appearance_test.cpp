@@ -1,4 +1,5 @@
 #include "services/SystemAppearance.h"
+#include "support/FakeAppearancePortal.h"
 
 #include <QDBusConnection>
 #include <QDBusVariant>
@@ -12,28 +13,10 @@
 #include <gtest/gtest.h>
 
 using namespace pennoxa;
+using pennoxa::testing::FakeAppearancePortal;
+using pennoxa::testing::PrivateSessionBus;
 
 namespace {
-
-// A desktop portal that only knows the appearance setting.
-class FakePortal : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
-
-public:
-    uint scheme = 0;
-
-public Q_SLOTS:
-    QDBusVariant ReadOne(const QString& group, const QString& key)
-    {
-        Q_UNUSED(group);
-        Q_UNUSED(key);
-        return QDBusVariant(scheme);
-    }
-
-Q_SIGNALS:
-    void SettingChanged(const QString& group, const QString& key, const QDBusVariant& value);
-};
 
 // A portal from before ReadOne existed, whose Read nests the value in a second variant.
 class OldPortal : public QObject {
@@ -56,46 +39,24 @@ class SystemAppearanceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty()) {
+        if (!PrivateSessionBus::available()) {
             GTEST_SKIP() << "dbus-daemon is not installed";
         }
-        daemon.start(QStringLiteral("dbus-daemon"),
-            { QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1") });
-        ASSERT_TRUE(daemon.waitForReadyRead(5000));
-        address = QString::fromUtf8(daemon.readLine()).trimmed();
-        portalBus.emplace(QDBusConnection::connectToBus(address, QStringLiteral("portal")));
-        clientBus.emplace(QDBusConnection::connectToBus(address, QStringLiteral("client")));
-        ASSERT_TRUE(portalBus->isConnected() && clientBus->isConnected());
+        ASSERT_TRUE(bus.start());
+        clientBus = &*bus.clientBus;
     }
 
-    void TearDown() override
-    {
-        portalBus.reset();
-        clientBus.reset();
-        QDBusConnection::disconnectFromBus(QStringLiteral("portal"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("client"));
-        daemon.kill();
-        daemon.waitForFinished();
-    }
-
-    void publish(QObject* portal)
-    {
-        ASSERT_TRUE(portalBus->registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
-        ASSERT_TRUE(portalBus->registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), portal,
-            QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
-    }
+    void publish(QObject* portal) { ASSERT_TRUE(bus.publish(portal)); }
 
     static bool paletteDark() { return QGuiApplication::palette().color(QPalette::Window).lightness() < 128; }
 
-    QProcess daemon;
-    QString address;
-    std::optional<QDBusConnection> portalBus;
-    std::optional<QDBusConnection> clientBus;
+    PrivateSessionBus bus;
+    QDBusConnection* clientBus = nullptr;
 };
 
 TEST_F(SystemAppearanceTest, FollowsThePortalsColourSchemeAndItsChanges)
 {
-    FakePortal portal;
+    FakeAppearancePortal portal;
     portal.scheme = paletteDark() ? 2 : 1; // the opposite of the palette, so the portal must win
     publish(&portal);
 
@@ -127,7 +88,7 @@ TEST_F(SystemAppearanceTest, ReadsTheNestedValueOfAnOlderPortal)
 
 TEST_F(SystemAppearanceTest, FallsBackToThePaletteWithoutAPreference)
 {
-    FakePortal portal;
+    FakeAppearancePortal portal;
     portal.scheme = 0;
     publish(&portal);
     SystemAppearance withPortal(*clientBus);

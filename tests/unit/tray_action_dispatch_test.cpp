@@ -1,13 +1,9 @@
-#include "models/ContentFile.h"
 #include "models/MultiWorkspaceState.h"
 #include "models/PreferencesStore.h"
 #include "models/SettingsState.h"
-#include "screens/QuitSequence.h"
 #include "screens/TrayActionDispatch.h"
-#include "support/FakeWindowFacility.h"
 #include "support/ModelFixtures.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -33,6 +29,7 @@ protected:
         s.updateTrayMenu = [this](bool collapsed, bool horizontal) {
             calls << QStringLiteral("menu %1 %2").arg(collapsed).arg(horizontal);
         };
+        s.exitApp = [this] { ++exits; };
         return s;
     }
 
@@ -44,12 +41,10 @@ protected:
     } };
     FakeClock time;
     MultiWorkspaceState model { time.clock() };
-    FakeWindowFacility window;
-    QList<int> exits;
-    QuitSequence quit { window, [this](int status) { exits << status; } };
+    int exits = 0;
     bool mounted = true;
     QStringList calls;
-    TrayActionDispatch dispatch { model, settings, quit, screen() };
+    TrayActionDispatch dispatch { model, settings, screen() };
 };
 
 TEST_F(TrayActionDispatchTest, ToolbarActionsChangeTheModelAndTheSettings)
@@ -94,33 +89,11 @@ TEST_F(TrayActionDispatchTest, SettingsOpenOnTheGeneralTab)
     EXPECT_EQ(calls, QStringList { "settings 0" });
 }
 
-TEST_F(TrayActionDispatchTest, ExitSavesTheDrawingWhenAskedAndEndsWithZero)
+TEST_F(TrayActionDispatchTest, ExitLeavesThroughTheQuitPath)
 {
-    settings.setRememberContentAfterExit(true);
-    model.setTool(DrawingTool::freehand);
-    drawStroke(model.drawingState(), { { 0, 0 }, { 30, 30 } });
-
     dispatch.dispatch(QStringLiteral("exit"));
-    EXPECT_EQ(window.calls.first(), QStringLiteral("hide"));
-    EXPECT_EQ(window.calls.last(), QStringLiteral("destroy"));
-    EXPECT_EQ(exits, QList<int> { 0 });
-    QFile saved(DrawingState::contentFilePath());
-    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(saved.readAll().contains("\"strokes\""));
-
-    // A second request does nothing more.
-    dispatch.dispatch(QStringLiteral("exit"));
-    EXPECT_EQ(exits, QList<int> { 0 });
-}
-
-TEST_F(TrayActionDispatchTest, ExitWithoutRememberingWritesNothing)
-{
-    settings.setRememberContentAfterExit(false);
-    model.setTool(DrawingTool::freehand);
-    drawStroke(model.drawingState(), { { 0, 0 }, { 30, 30 } });
-    dispatch.dispatch(QStringLiteral("exit"));
-    EXPECT_EQ(exits, QList<int> { 0 });
-    EXPECT_FALSE(QFile::exists(DrawingState::contentFilePath()));
+    EXPECT_EQ(exits, 1);
+    EXPECT_TRUE(calls.isEmpty());
 }
 
 TEST_F(TrayActionDispatchTest, UnknownActionsAndAnUnmountedScreenDoNothing)
@@ -131,7 +104,7 @@ TEST_F(TrayActionDispatchTest, UnknownActionsAndAnUnmountedScreenDoNothing)
     dispatch.dispatch(QStringLiteral("exit"));
     EXPECT_TRUE(calls.isEmpty());
     EXPECT_FALSE(model.isToolbarCollapsed());
-    EXPECT_TRUE(exits.isEmpty());
+    EXPECT_EQ(exits, 0);
 }
 
 } // namespace

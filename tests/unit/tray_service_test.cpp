@@ -1,12 +1,13 @@
-#include "services/DesktopAppearance.h"
+#include "services/SystemAppearance.h"
 #include "services/TrayService.h"
-#include "support/FakeWindowFacility.h"
+#include "support/FakeAppearancePortal.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -14,12 +15,41 @@ using namespace pennoxa;
 
 namespace {
 
+class FakeWindow : public TrayService::Window {
+public:
+    void show() override { calls << QStringLiteral("show"); }
+    void hide() override { calls << QStringLiteral("hide"); }
+    void focus() override { calls << QStringLiteral("focus"); }
+    void setBounds(const QRectF& bounds) override
+    {
+        calls << QStringLiteral("setBounds");
+        lastBounds = bounds;
+    }
+    void setAlwaysOnTop(bool onTop) override { calls << QStringLiteral("alwaysOnTop %1").arg(onTop); }
+    void setVisibleOnAllWorkspaces(bool visible) override
+    {
+        calls << QStringLiteral("allWorkspaces %1").arg(visible);
+    }
+
+    QStringList calls;
+    QRectF lastBounds;
+};
+
 class TrayServiceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The desktop states "light" through a portal of the test's own; without dbus-daemon the
+        // appearance has no bus and the appearance test is skipped.
+        if (pennoxa::testing::PrivateSessionBus::available() && bus_.start() && bus_.publish(&portal_)) {
+            portal_.scheme = 2;
+            appearance_.emplace(*bus_.clientBus);
+            hasPortal_ = QTest::qWaitFor([this] { return !appearance_->isDark(); }, 5000);
+        } else {
+            appearance_.emplace(QDBusConnection(QStringLiteral("not connected")));
+        }
         tray_.init(
-            &window_, [] { return QRectF(-1920, 0, 3840, 1080); }, &appearance_);
+            &window_, [] { return QRectF(-1920, 0, 3840, 1080); }, &*appearance_);
         connect();
     }
 
@@ -50,8 +80,11 @@ protected:
 
     static void runEventLoop() { QCoreApplication::processEvents(); }
 
-    DesktopAppearance appearance_ { false };
-    FakeWindowFacility window_;
+    pennoxa::testing::PrivateSessionBus bus_;
+    pennoxa::testing::FakeAppearancePortal portal_;
+    bool hasPortal_ = false;
+    std::optional<SystemAppearance> appearance_;
+    FakeWindow window_;
     TrayService tray_;
     QStringList published_;
 };
@@ -122,9 +155,9 @@ TEST_F(TrayServiceTest, IconPressWhileHiddenShowsOverEveryDisplay)
     EXPECT_TRUE(window_.calls.isEmpty());
 
     runEventLoop();
-    EXPECT_EQ(window_.calls,
-        (QStringList { "show", "focus", "bounds -1920,0 3840x1080", "alwaysOnTop", "allWorkspaces 1" }));
-    EXPECT_EQ(window_.currentBounds, QRectF(-1920, 0, 3840, 1080));
+    EXPECT_EQ(
+        window_.calls, (QStringList { "show", "focus", "setBounds", "alwaysOnTop 1", "allWorkspaces 1" }));
+    EXPECT_EQ(window_.lastBounds, QRectF(-1920, 0, 3840, 1080));
     EXPECT_EQ(published_, (QStringList { "app_shown", "tray_icon_click", "refresh_tray_menu" }));
     EXPECT_TRUE(tray_.isAppVisible());
 }
@@ -158,13 +191,17 @@ TEST_F(TrayServiceTest, AppearanceChangeSwapsTheIconAndLeavesTheMenu)
         = QImage(QStringLiteral(":/assets/images/app_icon_light.png")).convertToFormat(QImage::Format_ARGB32);
     ASSERT_NE(dark, light);
 
-    appearance_.setColorScheme(2);
+    if (!hasPortal_) {
+        GTEST_SKIP() << "no private session bus";
+    }
     EXPECT_EQ(tray_.currentIconPath(), QStringLiteral("assets/images/app_icon_light.png"));
     EXPECT_EQ(iconImage(), light);
     tray_.updateContextMenuState(true, false);
     const QStringList before = labels();
 
-    appearance_.setColorScheme(1);
+    QSignalSpy appearanceChanged(&*appearance_, &SystemAppearance::changed);
+    portal_.announce(1);
+    ASSERT_TRUE(appearanceChanged.wait(5000));
     EXPECT_EQ(tray_.currentIconPath(), QStringLiteral("assets/images/app_icon_dark.png"));
     EXPECT_EQ(iconImage(), dark);
     EXPECT_EQ(labels(), before);

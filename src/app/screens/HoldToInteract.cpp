@@ -1,6 +1,5 @@
 #include "screens/HoldToInteract.h"
 
-#include "models/MultiWorkspaceState.h"
 #include "models/SettingsState.h"
 #include "services/KeyCombo.h"
 
@@ -48,11 +47,9 @@ bool HoldToInteract::isHeld(
     return true;
 }
 
-HoldToInteract::HoldToInteract(
-    MultiWorkspaceState& model, SettingsState& settings, std::function<void()> updateClickThrough)
-    : model_(model)
-    , settings_(settings)
-    , updateClickThrough_(std::move(updateClickThrough))
+HoldToInteract::HoldToInteract(SettingsState& settings, std::function<void(bool)> setActive)
+    : settings_(settings)
+    , setActive_(std::move(setActive))
 {
 }
 
@@ -88,9 +85,8 @@ void HoldToInteract::apply(bool active)
         return;
     }
     active_ = active;
-    model_.setModifierClickThroughActive(active);
-    if (updateClickThrough_) {
-        updateClickThrough_();
+    if (setActive_) {
+        setActive_(active);
     }
 }
 

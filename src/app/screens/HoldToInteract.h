@@ -9,7 +9,6 @@ class QKeyEvent;
 
 namespace pennoxa {
 
-class MultiWorkspaceState;
 class SettingsState;
 
 // While every part of the "hold_to_interact" combination is held, the overlay lets the mouse
@@ -21,8 +20,9 @@ public:
     static bool isHeld(
         const QString& keyCombo, Qt::KeyboardModifiers modifiers, const QSet<QString>& heldLabels);
 
-    HoldToInteract(
-        MultiWorkspaceState& model, SettingsState& settings, std::function<void()> updateClickThrough);
+    // setActive hears each change of whether the combination is held; the screen lets the mouse
+    // through while it is.
+    HoldToInteract(SettingsState& settings, std::function<void(bool)> setActive);
 
     // Every press, repeat and release of the application; never consumes the event.
     void handleKeyEvent(const QKeyEvent& event);
@@ -34,9 +34,8 @@ public:
 private:
     void apply(bool active);
 
-    MultiWorkspaceState& model_;
     SettingsState& settings_;
-    std::function<void()> updateClickThrough_;
+    std::function<void(bool)> setActive_;
     QSet<QString> heldLabels_;
     bool active_ = false;
 };

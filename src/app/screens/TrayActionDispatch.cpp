@@ -2,9 +2,6 @@
 
 #include "models/MultiWorkspaceState.h"
 #include "models/SettingsState.h"
-#include "screens/QuitSequence.h"
-
-#include <QPointer>
 
 namespace pennoxa {
 
@@ -24,11 +21,9 @@ QPointF TrayActionDispatch::locatePosition(const QRectF& overlayArea, bool isToo
                                : centre - QPointF(halfThickness, halfLength);
 }
 
-TrayActionDispatch::TrayActionDispatch(
-    MultiWorkspaceState& model, SettingsState& settings, QuitSequence& quit, Screen screen)
+TrayActionDispatch::TrayActionDispatch(MultiWorkspaceState& model, SettingsState& settings, Screen screen)
     : model_(model)
     , settings_(settings)
-    , quit_(quit)
     , screen_(std::move(screen))
 {
 }
@@ -81,24 +76,9 @@ void TrayActionDispatch::dispatch(const QString& action)
         if (screen_.openSettingsTab) {
             screen_.openSettingsTab(generalSettingsTab);
         }
-    } else if (action == QLatin1String("exit")) {
-        exitApp();
+    } else if (action == QLatin1String("exit") && screen_.exitApp) {
+        screen_.exitApp();
     }
-}
-
-void TrayActionDispatch::exitApp()
-{
-    if (quit_.hasRun()) {
-        return;
-    }
-    const QPointer<MultiWorkspaceState> model(&model_);
-    const QPointer<SettingsState> settings(&settings_);
-    quit_.addStep([model, settings] {
-        if (model && settings && settings->rememberContentAfterExit()) {
-            model->saveContent();
-        }
-    });
-    quit_.run();
 }
 
 } // namespace pennoxa

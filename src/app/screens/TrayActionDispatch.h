@@ -8,7 +8,6 @@
 namespace pennoxa {
 
 class MultiWorkspaceState;
-class QuitSequence;
 class SettingsState;
 
 // What the overlay does with each action the tray publishes.
@@ -24,22 +23,20 @@ public:
         std::function<QRectF()> overlayArea;
         // Rebuilds the tray menu labels from the toolbar state.
         std::function<void(bool isToolbarCollapsed, bool isToolbarHorizontal)> updateTrayMenu;
+        // Hides the window, saves the content when the settings ask for it, and ends with status 0.
+        std::function<void()> exitApp;
     };
 
     // Where "locate_toolbar" puts the toolbar: centred on the overlay area, by its length across.
     static QPointF locatePosition(const QRectF& overlayArea, bool isToolbarHorizontal);
 
-    TrayActionDispatch(
-        MultiWorkspaceState& model, SettingsState& settings, QuitSequence& quit, Screen screen);
+    TrayActionDispatch(MultiWorkspaceState& model, SettingsState& settings, Screen screen);
 
     void dispatch(const QString& action);
 
 private:
-    void exitApp();
-
     MultiWorkspaceState& model_;
     SettingsState& settings_;
-    QuitSequence& quit_;
     Screen screen_;
 };
 

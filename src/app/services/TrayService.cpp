@@ -1,8 +1,7 @@
 #include "services/TrayService.h"
 
 #include "platform/Log.h"
-#include "platform/WindowFacility.h"
-#include "services/DesktopAppearance.h"
+#include "services/SystemAppearance.h"
 
 #include <QAction>
 #include <QMenu>
@@ -63,15 +62,14 @@ TrayService::TrayService()
 
 TrayService::~TrayService() = default;
 
-void TrayService::init(
-    WindowFacility* window, std::function<QRectF()> desktopBounds, DesktopAppearance* appearance)
+void TrayService::init(Window* window, std::function<QRectF()> desktopBounds, SystemAppearance* appearance)
 {
     window_ = window;
     desktopBounds_ = std::move(desktopBounds);
     appearance_ = appearance;
     updateTrayIcon();
     if (appearance_) {
-        connect(appearance_, &DesktopAppearance::changed, this, &TrayService::didChangePlatformBrightness);
+        connect(appearance_, &SystemAppearance::changed, this, &TrayService::didChangePlatformBrightness);
     }
     updateContextMenuState(false, true);
     icon_->setContextMenu(menu_.get());

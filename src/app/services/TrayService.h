@@ -14,8 +14,7 @@ class QSystemTrayIcon;
 
 namespace pennoxa {
 
-class DesktopAppearance;
-class WindowFacility;
+class SystemAppearance;
 
 // The tray icon with its menu, and whether the overlay is shown as the user sees it from there.
 // Menu commands about the toolbar or the settings are only published on actionStream; the
@@ -24,6 +23,18 @@ class TrayService : public QObject {
     Q_OBJECT
 
 public:
+    // The overlay window operations the tray needs.
+    class Window {
+    public:
+        virtual ~Window() = default;
+        virtual void show() = 0;
+        virtual void hide() = 0;
+        virtual void focus() = 0;
+        virtual void setBounds(const QRectF& bounds) = 0;
+        virtual void setAlwaysOnTop(bool onTop) = 0;
+        virtual void setVisibleOnAllWorkspaces(bool visible) = 0;
+    };
+
     static const QString iconFolder;
     static const QString tooltip;
 
@@ -34,7 +45,7 @@ public:
     ~TrayService() override;
 
     // Once, during start-up. desktopBounds gives the union of all displays.
-    void init(WindowFacility* window, std::function<QRectF()> desktopBounds, DesktopAppearance* appearance);
+    void init(Window* window, std::function<QRectF()> desktopBounds, SystemAppearance* appearance);
 
     void updateContextMenuState(bool isToolbarCollapsed, bool isToolbarHorizontal);
     void toggleAppVisibility();
@@ -62,9 +73,9 @@ private:
     bool isAppVisible_ = true;
     bool isToolbarCollapsed_ = false;
     bool isToolbarHorizontal_ = true;
-    WindowFacility* window_ = nullptr;
+    Window* window_ = nullptr;
     std::function<QRectF()> desktopBounds_;
-    DesktopAppearance* appearance_ = nullptr;
+    SystemAppearance* appearance_ = nullptr;
     std::unique_ptr<QMenu> menu_;
     std::unique_ptr<QSystemTrayIcon> icon_;
     std::array<QAction*, 6> items_ {};

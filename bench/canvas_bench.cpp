@@ -1,0 +1,165 @@
+// Canvas speed on a 1920 x 1080 overlay: a pointer move (model call and repaint of what it
+// changed) with nothing and with a million committed points on screen, a full rebuild of the
+// committed-stroke layer, and one laser tick with ten fading trails.
+#include "models/MultiWorkspaceState.h"
+#include "models/SettingsState.h"
+#include "widgets/DrawingCanvas.h"
+#include "widgets/StrokeRasterCache.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+using namespace pennoxa;
+
+namespace {
+
+constexpr QSize screen(1920, 1080);
+
+struct Clock {
+    qint64 now = 1'700'000'000'000;
+    pennoxa::Clock clock()
+    {
+        return [this] { return now; };
+    }
+};
+
+SettingsState::StoreProvider noStore()
+{
+    return [](QString& error) {
+        error = QStringLiteral("benchmarks keep no preferences");
+        return nullptr;
+    };
+}
+
+// Committed freehand strokes of 1000 points each, criss-crossing the whole screen.
+void drawCommittedPoints(MultiWorkspaceState& model, int totalPoints)
+{
+    model.setTool(DrawingTool::freehand);
+    const int perStroke = 1000;
+    for (int s = 0; s < totalPoints / perStroke; ++s) {
+        const double y0 = 20 + (s * 37) % (screen.height() - 40);
+        model.startStroke(QPointF(10, y0));
+        for (int i = 1; i < perStroke; ++i) {
+            const double x = 10 + i * (screen.width() - 20.0) / perStroke;
+            model.addPointToStroke(QPointF(x, y0 + 15 * std::sin(i * 0.05 + s)));
+        }
+        model.endStroke();
+    }
+}
+
+void flushPaints()
+{
+    QCoreApplication::processEvents();
+}
+
+void send(QWidget& target, QEvent::Type type, QPointF at, Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, at, target.mapToGlobal(at),
+        type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(&target, &event);
+}
+
+struct CanvasFixture {
+    explicit CanvasFixture(int committedPoints)
+    {
+        settings.setCursorIndicatorEnabled(false);
+        drawCommittedPoints(model, committedPoints);
+        model.setTool(DrawingTool::freehand);
+        canvas = std::make_unique<DrawingCanvas>(model, settings, clock.clock());
+        canvas->resize(screen);
+        canvas->show();
+        flushPaints();
+    }
+
+    Clock clock;
+    MultiWorkspaceState model { clock.clock() };
+    SettingsState settings { noStore() };
+    std::unique_ptr<DrawingCanvas> canvas;
+};
+
+void BM_PointerMove(benchmark::State& state)
+{
+    CanvasFixture f(static_cast<int>(state.range(0)));
+    QPointF at(400, 400);
+    int moves = 0;
+    send(*f.canvas, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    for (auto _ : state) {
+        // A short zigzag, restarted every 200 moves so the stroke in progress stays hand-sized.
+        at += QPointF(3, (moves % 20 < 10) ? 2 : -2);
+        send(*f.canvas, QEvent::MouseMove, at, Qt::LeftButton);
+        flushPaints();
+        if (++moves % 200 == 0) {
+            state.PauseTiming();
+            // Committing adds one stroke to the cache on top; nothing is rebuilt.
+            send(*f.canvas, QEvent::MouseButtonRelease, at, Qt::NoButton);
+            flushPaints();
+            at = QPointF(400, 400);
+            send(*f.canvas, QEvent::MouseButtonPress, at, Qt::LeftButton);
+            flushPaints();
+            state.ResumeTiming();
+        }
+    }
+    send(*f.canvas, QEvent::MouseButtonRelease, at, Qt::NoButton);
+}
+BENCHMARK(BM_PointerMove)->Arg(0)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+
+void BM_CacheRebuild(benchmark::State& state)
+{
+    Clock clock;
+    MultiWorkspaceState model { clock.clock() };
+    drawCommittedPoints(model, static_cast<int>(state.range(0)));
+    const QList<StrokePtr> strokes = model.strokes();
+    StrokeRasterCache cache;
+    cache.resize(screen, 1.0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        cache.sync({});
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(cache.sync(strokes));
+    }
+    state.counters["rebuilds"] = cache.rebuildCount();
+}
+BENCHMARK(BM_CacheRebuild)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+void BM_LaserTick(benchmark::State& state)
+{
+    CanvasFixture f(0);
+    f.model.setTool(DrawingTool::laserPointer);
+    const qint64 base = f.clock.now;
+    const int trails = 10;
+    const int points = static_cast<int>(state.range(0));
+    // Every point still inside the 1.5 s fade, so the whole trail is drawn.
+    for (int t = 0; t < trails; ++t) {
+        for (int i = 0; i < points; ++i) {
+            f.clock.now = base - 1400 + i * 1400 / points;
+            const QPointF p(200 + i * 3.0, 80 + t * 95 + 30 * std::sin(i * 0.1));
+            i == 0 ? f.model.startStroke(p) : f.model.addPointToStroke(p);
+        }
+        f.model.endStroke();
+    }
+    f.clock.now = base;
+    flushPaints();
+    for (auto _ : state) {
+        f.model.drawingState().laserTick();
+        flushPaints();
+    }
+    state.counters["trails"] = static_cast<double>(f.model.laserStrokes().size());
+}
+BENCHMARK(BM_LaserTick)->Arg(200)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,154 @@
+#pragma once
+
+#include "models/DrawingTool.h"
+#include "platform/WindowFacility.h"
+#include "services/HotkeyService.h"
+
+#include <QPointer>
+#include <QRegion>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QKeyEvent;
+class QWheelEvent;
+
+namespace pennoxa {
+
+class DrawingCanvas;
+class FloatingToolbar;
+class HotkeyScopeSync;
+class MultiWorkspaceState;
+class SettingsState;
+class ToolbarDesktopPort;
+class ToolbarModelPort;
+class ToolbarSettingsPort;
+
+// What the overlay asks of the rest of the program. Every member is optional.
+struct OverlayScreenHooks {
+    // Hide the overlay to the tray.
+    std::function<void()> hideApp;
+    // End the process: after the window was closed (or the session ends) and releasing the
+    // single-instance lock is wanted, or after the toolbar's quit item saved what it had to.
+    std::function<void()> quitAfterWindowClose;
+    std::function<void()> quitFromToolbar;
+    // The tray menu's labels follow the toolbar: (isToolbarCollapsed, isToolbarHorizontal).
+    std::function<void(bool, bool)> updateTrayMenu;
+};
+
+// The one full-screen view of the program. It stacks the drawing canvas and the floating toolbar,
+// listens to the annotation and settings models, decides whether the window takes the mouse and
+// whether the scoped shortcuts are registered, and reacts to the window's focus, blur and close.
+class OverlayScreen final : public QWidget, private WindowEventListener {
+    Q_OBJECT
+
+public:
+    static constexpr int generalTab = 0;
+    static constexpr int whiteboardTab = 4;
+
+    OverlayScreen(MultiWorkspaceState& model, SettingsState& settings, WindowFacility& window,
+        HotkeyFacility& hotkeys, OverlayScreenHooks hooks = {}, QWidget* parent = nullptr);
+    ~OverlayScreen() override;
+
+    // Plug-in points for the shortcut handlers, hold-to-interact, the wheel and the tray.
+    // The action table of the scoped shortcuts; registrations that are active are renewed.
+    void setHotkeyActionHandlers(HotkeyService::ActionHandlers handlers);
+    // Runs for every key press and release of the application; true consumes the event.
+    void setKeyHandler(std::function<bool(QKeyEvent&)> handler) { keyHandler_ = std::move(handler); }
+    // Runs for every wheel turn over the overlay; true consumes the event.
+    void setWheelHandler(std::function<bool(QWheelEvent&)> handler) { wheelHandler_ = std::move(handler); }
+    // Runs when the window loses the keyboard focus, before the screen reacts to it.
+    void setWindowBlurHandler(std::function<void()> handler) { blurHandler_ = std::move(handler); }
+    // Hold-to-interact: while active, clicks pass through even with a drawing tool.
+    void setModifierClickThrough(bool active);
+    // Whether the overlay is shown as the tray sees it.
+    void setAppVisible(bool visible);
+    void setScreenshotRunning(bool running);
+    void setSnackBarShown(bool shown);
+    void setPreviewPath(std::optional<QString> path);
+    // Stops drawing and shows the settings on a tab (0 General ... 9 Help).
+    void openSettings(int tab) { openSettingsTab(tab); }
+
+    bool isAppVisible() const { return appVisible_; }
+    bool isWindowFocused() const { return windowFocused_; }
+    bool isPointerOverUi() const { return pointerOverUi_; }
+    int openMenus() const { return openMenus_; }
+    bool isModifierClickThrough() const { return modifierClickThrough_; }
+    bool areHotkeysRegistered() const;
+    const std::optional<QString>& previewPath() const { return previewPath_; }
+    HotkeyService& hotkeyService() { return *hotkeyService_; }
+    DrawingCanvas* canvas() const { return canvas_; }
+    FloatingToolbar* toolbar() const { return toolbar_; }
+
+    // Re-evaluates which parts of the window take the mouse and which shortcuts are registered.
+    void refreshScope(bool forceHotkeyRefresh = false);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void onWindowFocus() override;
+    void onWindowBlur() override;
+    void onWindowClose() override;
+    void onWindowRestore() override { }
+
+    void postFrameStart();
+    void handleStateChange();
+    void onSettingsChanged();
+    void updateClickThrough();
+    void applyControlRegion();
+    bool shouldEnableScopedHotkeys() const;
+    void syncHotkeyScope(bool forceRefresh = false);
+    void openSettingsTab(int tab);
+    void onToolbarHoverEnter();
+    void onToolbarHoverExit();
+    void onMenuOpened();
+    void onMenuClosed();
+    void onToggleWhiteboard();
+    void refreshTrayMenu();
+    void createHotkeyService(HotkeyService::ActionHandlers handlers);
+
+    QPointer<MultiWorkspaceState> model_;
+    QPointer<SettingsState> settings_;
+    WindowFacility& window_;
+    HotkeyFacility& hotkeys_;
+    OverlayScreenHooks hooks_;
+    std::unique_ptr<HotkeyService> hotkeyService_;
+    std::unique_ptr<HotkeyScopeSync> hotkeySync_;
+    std::function<bool(QKeyEvent&)> keyHandler_;
+    std::function<bool(QWheelEvent&)> wheelHandler_;
+    std::function<void()> blurHandler_;
+
+    bool lastDrawingMode_ = false;
+    DrawingTool lastTool_ = DrawingTool::cursor;
+    bool lastToolbarCollapsed_ = false;
+    bool lastTextEntry_ = false;
+    QRgb lastColor_ = 0;
+    QRgb lastDefaultColor_ = 0;
+    bool lastSeparateWidths_ = false;
+    bool lastClearOnMinimize_ = false;
+    std::optional<std::pair<bool, bool>> lastTrayMenuState_;
+
+    bool pointerOverUi_ = false;
+    int openMenus_ = 0;
+    bool screenshotRunning_ = false;
+    bool snackBarShown_ = false;
+    std::optional<QString> previewPath_;
+    bool appVisible_ = true;
+    bool windowFocused_ = true;
+    bool modifierClickThrough_ = false;
+    bool takesMouse_ = false;
+    QRegion controlRegion_;
+
+    std::unique_ptr<ToolbarModelPort> toolbarModel_;
+    std::unique_ptr<ToolbarSettingsPort> toolbarSettings_;
+    std::unique_ptr<ToolbarDesktopPort> toolbarDesktop_;
+    DrawingCanvas* canvas_ = nullptr;
+    FloatingToolbar* toolbar_ = nullptr;
+};
+
+} // namespace pennoxa

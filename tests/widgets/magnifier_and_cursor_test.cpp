@@ -1,0 +1,167 @@
+#include "widgets/MagnifierLens.h"
+#include "widgets/PulsingCursor.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace pennoxa;
+
+namespace {
+
+QImage grabParent(QWidget& parent)
+{
+    QImage image(parent.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    parent.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+// A 400 x 300 desktop picture: four coloured quadrants split at (100, 100), a white dot at (300, 200).
+QString writeDesktop(const QTemporaryDir& dir, const QString& name, QRgb topLeft)
+{
+    QImage desktop(400, 300, QImage::Format_ARGB32);
+    for (int y = 0; y < 300; ++y) {
+        for (int x = 0; x < 400; ++x) {
+            QRgb c = x < 100 ? (y < 100 ? topLeft : 0xFF0000FF) : (y < 100 ? 0xFF00FF00 : 0xFF808080);
+            desktop.setPixel(x, y, c);
+        }
+    }
+    for (int y = 198; y < 203; ++y) {
+        for (int x = 298; x < 303; ++x) {
+            desktop.setPixel(x, y, 0xFFFFFFFF);
+        }
+    }
+    const QString path = dir.filePath(name);
+    EXPECT_TRUE(desktop.save(path));
+    return path;
+}
+
+class MagnifierLensTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        parent.resize(400, 300);
+        lens = new MagnifierLens(&parent);
+        lens->setScreenSize(QSizeF(400, 300));
+        lens->setRingColor(0xFF22D3EE);
+    }
+    QTemporaryDir dir;
+    QWidget parent;
+    MagnifierLens* lens = nullptr;
+};
+
+TEST_F(MagnifierLensTest, ShowsTheDesktopUnderThePointerTwiceAsLarge)
+{
+    lens->setImagePath(writeDesktop(dir, "desktop.png", 0xFFFF0000));
+    lens->setCentre(QPointF(300, 200));
+    QCoreApplication::processEvents();
+    const QImage image = grabParent(parent);
+    // The white 5-pixel dot under the pointer appears 10 pixels wide at the lens centre.
+    EXPECT_EQ(image.pixel(300, 200), 0xFFFFFFFF);
+    EXPECT_EQ(image.pixel(304, 200), 0xFFFFFFFF);
+    EXPECT_EQ(image.pixel(308, 200), 0xFF808080);
+    // 60 lens pixels left of the centre is the desktop 30 pixels left of the pointer.
+    EXPECT_EQ(image.pixel(240, 200), 0xFF808080);
+    // The accent ring runs along the rim.
+    EXPECT_EQ(image.pixel(300, 101), 0xFF22D3EE);
+    // Outside the lens the parent stays untouched.
+    EXPECT_EQ(qAlpha(image.pixel(300, 20)), 0);
+}
+
+TEST_F(MagnifierLensTest, AtTheTopLeftCornerTheLensCentreShowsTheDesktopCorner)
+{
+    lens->setImagePath(writeDesktop(dir, "desktop.png", 0xFFFF0000));
+    lens->setCentre(QPointF(0, 0));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(lens->geometry().topLeft().x() < -100 + 1, true);
+    const QImage image = grabParent(parent);
+    EXPECT_EQ(image.pixel(1, 1), 0xFFFF0000);
+    EXPECT_EQ(image.pixel(60, 60), 0xFFFF0000);
+    EXPECT_EQ(image.pixel(60, 5), 0xFFFF0000);
+}
+
+TEST_F(MagnifierLensTest, WithoutAPictureTheLensIsADarkDisc)
+{
+    lens->setCentre(QPointF(200, 150));
+    const QImage image = grabParent(parent);
+    EXPECT_EQ(image.pixel(200, 150), 0xFF212121);
+    EXPECT_EQ(image.pixel(200, 51), 0xFF22D3EE);
+}
+
+TEST_F(MagnifierLensTest, PreviousPictureStaysUntilTheNewOneHasLoaded)
+{
+    lens->setCentre(QPointF(50, 50));
+    lens->setImagePath(writeDesktop(dir, "first.png", 0xFFFF0000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grabParent(parent).pixel(50, 50), 0xFFFF0000);
+
+    lens->setImagePath(writeDesktop(dir, "second.png", 0xFFFFFF00));
+    EXPECT_EQ(grabParent(parent).pixel(50, 50), 0xFFFF0000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grabParent(parent).pixel(50, 50), 0xFFFFFF00);
+
+    // A file that cannot be read leaves the last picture in place.
+    lens->setImagePath(dir.filePath("missing.png"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grabParent(parent).pixel(50, 50), 0xFFFFFF00);
+}
+
+// The ring grows from radius 8 to 24 and fades from 60 % to nothing in each one-second cycle.
+
+double ringAlphaAtRadius(const QImage& image, QPointF centre, double radius)
+{
+    return qAlpha(image.pixel(qRound(centre.x() + radius), qRound(centre.y())));
+}
+
+TEST(PulsingCursor, RingStartsSmallAndStrongThenGrowsAndFades)
+{
+    QWidget parent;
+    parent.resize(200, 200);
+    auto* cursor = new PulsingCursor(&parent);
+    cursor->resize(parent.size());
+    cursor->setColor(0xFFF44336);
+    cursor->setPosition(QPointF(100, 100));
+
+    cursor->animation().setCurrentTime(0);
+    EXPECT_DOUBLE_EQ(cursor->scale(), 0.5);
+    EXPECT_DOUBLE_EQ(cursor->opacity(), 0.6);
+    QImage start = grabParent(parent);
+    EXPECT_GT(ringAlphaAtRadius(start, { 100, 100 }, 8), 140);
+    EXPECT_LT(ringAlphaAtRadius(start, { 100, 100 }, 22), 10);
+    EXPECT_EQ(qRed(start.pixel(108, 100)) > qGreen(start.pixel(108, 100)), true);
+
+    cursor->animation().setCurrentTime(500);
+    // Ease-out: past halfway through its growth at half time.
+    EXPECT_GT(cursor->scale(), 1.0);
+    EXPECT_LT(cursor->scale(), 1.5);
+    const double radius = 16.0 * cursor->scale();
+    const QImage middle = grabParent(parent);
+    EXPECT_GT(ringAlphaAtRadius(middle, { 100, 100 }, radius), ringAlphaAtRadius(middle, { 100, 100 }, 8));
+
+    cursor->animation().setCurrentTime(999);
+    EXPECT_NEAR(cursor->scale(), 1.5, 0.01);
+    EXPECT_LT(ringAlphaAtRadius(grabParent(parent), { 100, 100 }, 24), 3);
+}
+
+TEST(PulsingCursor, FollowingThePointerDoesNotRestartThePulse)
+{
+    QWidget parent;
+    parent.resize(200, 200);
+    auto* cursor = new PulsingCursor(&parent);
+    cursor->resize(parent.size());
+    cursor->setPosition(QPointF(50, 50));
+    cursor->animation().setCurrentTime(400);
+    cursor->setPosition(QPointF(150, 120));
+    EXPECT_EQ(cursor->animation().currentTime(), 400);
+    const QImage image = grabParent(parent);
+    const double radius = 16.0 * cursor->scale();
+    EXPECT_GT(ringAlphaAtRadius(image, { 150, 120 }, radius), 40);
+    EXPECT_EQ(ringAlphaAtRadius(image, { 50, 50 }, radius), 0);
+}
+
+} // namespace

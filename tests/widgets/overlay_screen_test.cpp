@@ -1,0 +1,237 @@
+#include "models/MultiWorkspaceState.h"
+#include "models/PreferencesStore.h"
+#include "models/SettingsState.h"
+#include "screens/OverlayScreen.h"
+#include "support/FakeHotkeyFacility.h"
+#include "support/FakeWindowFacility.h"
+#include "support/ModelFixtures.h"
+#include "widgets/toolbar/FloatingToolbar.h"
+
+#include <QEnterEvent>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace pennoxa;
+using pennoxa::testing::FakeHotkeyFacility;
+
+namespace {
+
+// The real models over a preferences file in a temporary folder, the overlay in a fake window.
+class OverlayScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("XDG_CONFIG_HOME", configHome_.path().toUtf8());
+        settings_.loadSettings();
+        window_.focused = true;
+    }
+
+    void TearDown() override { qunsetenv("XDG_CONFIG_HOME"); }
+
+    OverlayScreen& start()
+    {
+        OverlayScreenHooks hooks;
+        hooks.quitAfterWindowClose = [this] { quits << QStringLiteral("window closed"); };
+        hooks.quitFromToolbar = [this] { quits << QStringLiteral("toolbar"); };
+        hooks.updateTrayMenu = [this](bool collapsed, bool horizontal) {
+            trayMenu << QStringLiteral("%1 %2").arg(collapsed).arg(horizontal);
+        };
+        screen_ = std::make_unique<OverlayScreen>(model_, settings_, window_, hotkeys_, hooks);
+        screen_->resize(1600, 900);
+        screen_->show();
+        runPostedEvents();
+        return *screen_;
+    }
+
+    // An action table in which every shortcut of the built-in list does something.
+    HotkeyService::ActionHandlers everyAction()
+    {
+        HotkeyService::ActionHandlers handlers;
+        for (const ShortcutConfig& shortcut : settings_.shortcuts()) {
+            handlers.insert(shortcut.action, [this, action = shortcut.action] { pressed << action; });
+        }
+        return handlers;
+    }
+
+    QRect toolbarRect() const
+    {
+        return QRect(screen_->toolbar()->mapTo(screen_.get(), QPoint(0, 0)), screen_->toolbar()->size());
+    }
+
+    void hoverToolbar()
+    {
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QCoreApplication::sendEvent(screen_->toolbar(), &enter);
+    }
+
+    void leaveToolbar()
+    {
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(screen_->toolbar(), &leave);
+    }
+
+    TemporaryDataHome dataHome_;
+    QTemporaryDir configHome_;
+    SettingsState settings_;
+    MultiWorkspaceState model_;
+    FakeWindowFacility window_;
+    FakeHotkeyFacility hotkeys_;
+    std::unique_ptr<OverlayScreen> screen_;
+    QStringList quits;
+    QStringList trayMenu;
+    QStringList pressed;
+};
+
+TEST_F(OverlayScreenTest, OnlyTheToolbarTakesTheMouseUntilADrawingToolIsChosen)
+{
+    OverlayScreen& screen = start();
+    ASSERT_FALSE(window_.region.isWholeWindow());
+    ASSERT_EQ(window_.region.rects().size(), 1);
+    EXPECT_EQ(window_.region.rects().first(), toolbarRect());
+    EXPECT_FALSE(window_.focused) << "letting clicks through gives the keyboard back to the desktop";
+
+    model_.setTool(DrawingTool::freehand);
+    EXPECT_TRUE(window_.region.isWholeWindow());
+
+    // Hold-to-interact lets the clicks through again until it ends.
+    screen.setModifierClickThrough(true);
+    EXPECT_FALSE(window_.region.isWholeWindow());
+    EXPECT_TRUE(model_.isModifierClickThroughActive());
+    screen.setModifierClickThrough(false);
+    EXPECT_TRUE(window_.region.isWholeWindow());
+
+    model_.setTool(DrawingTool::cursor);
+    EXPECT_EQ(window_.region.rects(), QList<QRect> { toolbarRect() });
+
+    // The toolbar moving takes its rectangle along.
+    screen.toolbar()->move(screen.toolbar()->pos() + QPoint(100, 50));
+    EXPECT_EQ(window_.region.rects(), QList<QRect> { toolbarRect() });
+}
+
+TEST_F(OverlayScreenTest, HoverAndPopupsKeepTheWindowTakingTheMouse)
+{
+    OverlayScreen& screen = start();
+
+    hoverToolbar();
+    EXPECT_TRUE(screen.isPointerOverUi());
+    EXPECT_TRUE(window_.region.isWholeWindow());
+    leaveToolbar();
+    EXPECT_FALSE(window_.region.isWholeWindow());
+
+    screen.setScreenshotRunning(true);
+    EXPECT_TRUE(window_.region.isWholeWindow());
+    screen.setScreenshotRunning(false);
+    screen.setPreviewPath(QStringLiteral("/tmp/shot.png"));
+    EXPECT_TRUE(window_.region.isWholeWindow());
+    screen.setPreviewPath(std::nullopt);
+    EXPECT_FALSE(window_.region.isWholeWindow());
+}
+
+TEST_F(OverlayScreenTest, ScopedShortcutsFollowToolFocusAndTextEntry)
+{
+    OverlayScreen& screen = start();
+    screen.setHotkeyActionHandlers(everyAction());
+    window_.focus();
+    for (WindowEventListener* listener : window_.listeners) {
+        listener->onWindowFocus();
+    }
+    EXPECT_FALSE(screen.areHotkeysRegistered()) << "cursor tool, pointer away from the toolbar";
+
+    model_.setTool(DrawingTool::freehand);
+    EXPECT_TRUE(screen.areHotkeysRegistered());
+    EXPECT_FALSE(hotkeys_.active.empty());
+    ASSERT_TRUE(hotkeys_.press(PhysicalKey::z, { KeyModifier::control }));
+    EXPECT_EQ(pressed, QStringList { "undo" });
+
+    model_.setTool(DrawingTool::text);
+    model_.setTextEntryActive(true);
+    EXPECT_FALSE(screen.areHotkeysRegistered());
+    EXPECT_TRUE(hotkeys_.active.empty());
+    model_.setTextEntryActive(false);
+    EXPECT_TRUE(screen.areHotkeysRegistered());
+
+    for (WindowEventListener* listener : window_.listeners) {
+        listener->onWindowBlur();
+    }
+    EXPECT_FALSE(screen.areHotkeysRegistered());
+    EXPECT_TRUE(hotkeys_.active.empty());
+}
+
+TEST_F(OverlayScreenTest, ColourAndWidthsReachTheSettingsWithoutEchoing)
+{
+    start();
+    model_.setColor(0xFF00AA00);
+    EXPECT_EQ(settings_.defaultColor(), 0xFF00AA00u);
+    EXPECT_EQ(model_.currentColor(), 0xFF00AA00u);
+
+    settings_.setDefaultColor(0xFF123456);
+    EXPECT_EQ(model_.currentColor(), 0xFF123456u);
+
+    model_.setTool(DrawingTool::highlighter);
+    model_.setStrokeWidth(31);
+    EXPECT_EQ(settings_.strokeWidthsByTool().value(QStringLiteral("highlighter")), 31.0);
+    EXPECT_TRUE(settings_.preferences()->contains(QStringLiteral("stroke_widths_by_tool")));
+}
+
+TEST_F(OverlayScreenTest, SettingsAreCopiedIntoTheModelAtStartAndOnChange)
+{
+    settings_.saveStrokeWidths({ { QStringLiteral("freehand"), 17.0 } });
+    settings_.setDefaultColor(0xFF0000FF);
+    settings_.setClearAnnotationsOnMinimize(true);
+    start();
+    EXPECT_EQ(model_.currentColor(), 0xFF0000FFu);
+    model_.setTool(DrawingTool::freehand);
+    EXPECT_EQ(model_.currentStrokeWidth(), 17.0);
+
+    settings_.setBlurAllowEraser(false);
+    EXPECT_FALSE(model_.drawingState().blurAllowEraser);
+}
+
+TEST_F(OverlayScreenTest, RemembersContentOnlyWhenAsked)
+{
+    {
+        MultiWorkspaceState earlier;
+        earlier.setTool(DrawingTool::freehand);
+        earlier.startStroke({ 10, 10 });
+        earlier.addPointToStroke({ 60, 40 });
+        earlier.endStroke();
+        earlier.saveContent();
+    }
+    settings_.setRememberContentAfterExit(false);
+    start();
+    EXPECT_TRUE(model_.strokes().isEmpty());
+
+    screen_.reset();
+    settings_.setRememberContentAfterExit(true);
+    start();
+    EXPECT_EQ(model_.strokes().size(), 1);
+}
+
+TEST_F(OverlayScreenTest, ClosingTheWindowAsksToQuitAndOpeningSettingsStopsDrawing)
+{
+    OverlayScreen& screen = start();
+    EXPECT_TRUE(window_.preventClose);
+    window_.close();
+    EXPECT_EQ(quits, QStringList { "window closed" });
+
+    model_.setTool(DrawingTool::freehand);
+    screen.openSettings(OverlayScreen::whiteboardTab);
+    EXPECT_EQ(model_.currentTool(), DrawingTool::cursor);
+    EXPECT_EQ(settings_.activeSettingsTab(), OverlayScreen::whiteboardTab);
+    EXPECT_FALSE(window_.region.isWholeWindow());
+}
+
+TEST_F(OverlayScreenTest, TrayMenuFollowsTheToolbar)
+{
+    start();
+    ASSERT_FALSE(trayMenu.isEmpty());
+    trayMenu.clear();
+    model_.toggleToolbarCollapse();
+    settings_.setToolbarHorizontal(!settings_.isToolbarHorizontal());
+    EXPECT_EQ(trayMenu.size(), 2);
+    EXPECT_TRUE(trayMenu.first().startsWith(QStringLiteral("1 ")));
+}
+
+} // namespace
