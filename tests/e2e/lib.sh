@@ -60,3 +60,28 @@ pixel_at() {
   import -window root -crop "1x1+$1+$2" +repage "$E2E_TMP/pixel.png"
   convert "$E2E_TMP/pixel.png" -format '%[pixel:p{0,0}]' info:
 }
+
+# Writes the preferences file pennoxa reads at start; the argument is the body of its JSON object.
+write_preferences() {
+  mkdir -p "$XDG_CONFIG_HOME/pennoxa"
+  printf '{%s}\n' "$1" >"$XDG_CONFIG_HOME/pennoxa/preferences.json"
+}
+
+# True when the pixel at (x, y) is the default drawing red (strokes are smoothed, so "close").
+is_red_at() {
+  local colour
+  colour=$(pixel_at "$1" "$2")
+  [[ "$colour" =~ ^srgba?\(([0-9]+),([0-9]+),([0-9]+) ]] || return 1
+  ((BASH_REMATCH[1] > 200 && BASH_REMATCH[2] < 120 && BASH_REMATCH[3] < 120))
+}
+
+# Drags with the primary button from (x1, y) to (x2, y) in small steps, as a hand would.
+drag_horizontally() {
+  local x1=$1 x2=$2 y=$3 x
+  xdotool mousemove "$x1" "$y" mousedown 1
+  for ((x = x1; x <= x2; x += 20)); do
+    xdotool mousemove "$x" "$y"
+    sleep 0.01
+  done
+  xdotool mouseup 1
+}
