@@ -45,8 +45,7 @@ TEST(HoldToInteractCombination, EveryPartMustBeHeld)
 
 class HoldToInteractTest : public ::testing::Test {
 protected:
-    // Qt reports, for a modifier key's own event, the modifiers as they are before it; the event
-    // turns them into the state after it, as the real keyboard does.
+    // Like the X server, the events carry the modifiers as they were before the key went down or up.
     void press(int key, Qt::KeyboardModifiers before, bool repeat = false)
     {
         QKeyEvent event(QEvent::KeyPress, key, before, QString(), repeat);

@@ -26,6 +26,34 @@ Qt::KeyboardModifier qtModifier(KeyModifier modifier)
     return Qt::NoModifier;
 }
 
+// The modifiers held once the event has happened. The event carries the state from before it, and
+// a repeated press of a modifier key must not read as its release.
+Qt::KeyboardModifiers modifiersAfter(const QKeyEvent& event)
+{
+    Qt::KeyboardModifiers modifiers = static_cast<const QInputEvent&>(event).modifiers();
+    Qt::KeyboardModifier own = Qt::NoModifier;
+    switch (event.key()) {
+    case Qt::Key_Control:
+        own = Qt::ControlModifier;
+        break;
+    case Qt::Key_Shift:
+        own = Qt::ShiftModifier;
+        break;
+    case Qt::Key_Alt:
+        own = Qt::AltModifier;
+        break;
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+        own = Qt::MetaModifier;
+        break;
+    default:
+        return modifiers;
+    }
+    modifiers.setFlag(own, event.type() == QEvent::KeyPress);
+    return modifiers;
+}
+
 } // namespace
 
 bool HoldToInteract::isHeld(
@@ -69,8 +97,7 @@ void HoldToInteract::handleKeyEvent(const QKeyEvent& event)
             break;
         }
     }
-    // For a modifier key's own event Qt reports the modifiers as they are after it.
-    apply(isHeld(keyCombo, event.modifiers(), heldLabels_));
+    apply(isHeld(keyCombo, modifiersAfter(event), heldLabels_));
 }
 
 void HoldToInteract::windowBlurred()
