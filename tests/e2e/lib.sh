@@ -26,13 +26,25 @@ eventually() {
   return 1
 }
 
+# The overlay: the largest visible window of pennoxa (the tray icon is one as well).
+overlay_window() {
+  local id geometry best="" area=0
+  for id in $(xdotool search --onlyvisible --classname '^pennoxa$'); do
+    read -r -a geometry < <(geometry_of "$id")
+    if ((geometry[2] * geometry[3] > area)); then
+      area=$((geometry[2] * geometry[3])) best=$id
+    fi
+  done
+  [ -n "$best" ] && ((area > 10000)) && echo "$best"
+}
+
 # Starts pennoxa and waits until its overlay window is on screen; sets PENNOXA_PID and OVERLAY.
 start_pennoxa() {
   "$PENNOXA" >>"$E2E_TMP/logs/pennoxa" 2>&1 &
   PENNOXA_PID=$!
   started+=("$PENNOXA_PID")
-  eventually xdotool search --onlyvisible --classname '^pennoxa$' || fail "the overlay never appeared"
-  OVERLAY=$(xdotool search --onlyvisible --classname '^pennoxa$' | head -n 1)
+  eventually overlay_window || fail "the overlay never appeared"
+  OVERLAY=$(overlay_window)
 }
 
 # Waits up to ten seconds for a process of ours to end; sets EXIT_STATUS ("running" if it did not).

@@ -3,7 +3,7 @@
 # overlay, and "Quit" ends pennoxa with status 0 after saving the drawing.
 source "$(dirname "$0")/lib.sh"
 
-write_preferences '"shortcuts": "[{\"action\":\"tool_freehand\",\"keyCombo\":\"F5\"}]",
+write_preferences '"shortcuts": "[{\"action\":\"tool_freehand\",\"keyCombo\":\"F5\"},{\"action\":\"tool_cursor\",\"keyCombo\":\"F7\"}]",
   "toolbar_horizontal": false, "toolbar_position_x": 20.0, "toolbar_position_y": 20.0,
   "remember_content_after_exit": true'
 content="$XDG_DATA_HOME/pennoxa/drawing_content.json"
@@ -34,6 +34,9 @@ xdotool key F5
 sleep 0.3
 drag_horizontally 800 1000 500
 eventually is_red_at 900 500 || fail "the stroke did not appear"
+# While the pen draws, the overlay covers the panel too; the cursor tool uncovers it.
+xdotool key F7
+sleep 0.3
 
 # Menu entries in order: Collapse, Switch, Locate, Hide/Show Toolbar, Settings, Quit.
 choose_menu_entry() {

@@ -56,7 +56,7 @@ OverlayInteraction::OverlayInteraction(OverlayScreen& overlay, MultiWorkspaceSta
     };
     ports.syncHotkeyScope = [screen] {
         if (screen) {
-            screen->refreshScope();
+            screen->syncScopedHotkeys();
         }
     };
     ports.openSettingsTab = [screen](int tab) {

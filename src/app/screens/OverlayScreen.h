@@ -82,6 +82,8 @@ public:
     DrawingCanvas* canvas() const { return canvas_; }
     FloatingToolbar* toolbar() const { return toolbar_; }
 
+    // Re-evaluates only which shortcuts are registered.
+    void syncScopedHotkeys() { syncHotkeyScope(); }
     // Re-evaluates which parts of the window take the mouse and which shortcuts are registered.
     void refreshScope(bool forceHotkeyRefresh = false);
 
