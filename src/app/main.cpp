@@ -8,6 +8,7 @@
 #include "platform/Log.h"
 #include "platform/TerminationSignals.h"
 #include "platform/WindowFacility.h"
+#include "screens/OverlayInteraction.h"
 #include "screens/QuitSequence.h"
 #include "services/MultiMonitorService.h"
 #include "services/SingleInstanceService.h"
@@ -150,11 +151,8 @@ int runApp(QApplication& application, const Facilities& facilities)
     app = std::make_unique<PennoxaApp>(settings, appearance, window, hotkeys, hooks);
     app->show();
 
-    QObject::connect(&tray, &TrayService::actionStream, &application, [quitFor](const QString& action) {
-        if (action == QLatin1String("exit")) {
-            quitFor(QuitReason::trayExit);
-        }
-    });
+    OverlayInteraction interaction(
+        *app->overlay(), app->workspace(), settings, tray, [quitFor] { quitFor(QuitReason::trayExit); });
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &application,
         [quitFor] { quitFor(QuitReason::terminated); });

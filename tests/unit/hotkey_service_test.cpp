@@ -1,3 +1,4 @@
+#include "models/SettingsState.h"
 #include "services/HotkeyService.h"
 #include "support/FakeHotkeyFacility.h"
 
@@ -35,7 +36,7 @@ private:
     QtMessageHandler previous_;
 };
 
-// The Linux defaults of the built-in list, with a few more bound.
+// Bindings on top of an otherwise empty built-in list; registration follows the built-in order.
 Shortcuts defaultsPlus(const Shortcuts& extra = {})
 {
     Shortcuts shortcuts {
@@ -71,7 +72,14 @@ protected:
 
     void useShortcuts(const Shortcuts& shortcuts)
     {
-        service_.setSettings([shortcuts] { return shortcuts; });
+        const QList<ShortcutConfig> existing = settings_.shortcuts();
+        for (const ShortcutConfig& shortcut : existing) {
+            settings_.clearShortcut(shortcut.action);
+        }
+        for (const auto& [action, keyCombo] : shortcuts) {
+            settings_.setShortcut(action, keyCombo);
+        }
+        service_.setSettings(&settings_);
     }
 
     QList<QPair<K, QList<M>>> registeredCombos() const
@@ -84,6 +92,8 @@ protected:
     }
 
     FakeHotkeyFacility facility_;
+    // Never loaded, so nothing is written anywhere.
+    SettingsState settings_;
     HotkeyService service_;
     QStringList called_;
 };
@@ -195,7 +205,7 @@ TEST_F(HotkeyServiceTest, WithoutSettingsNothingIsRegistered)
 {
     useShortcuts(defaultsPlus());
     service_.registerHotkeys();
-    service_.setSettings({});
+    service_.setSettings(nullptr);
     service_.registerHotkeys();
     EXPECT_TRUE(service_.registeredHotKeys().isEmpty());
     EXPECT_TRUE(facility_.active.empty());

@@ -20,15 +20,6 @@ namespace pennoxa {
 
 namespace {
 
-QList<QPair<QString, QString>> shortcutPairs(const SettingsState& settings)
-{
-    QList<QPair<QString, QString>> pairs;
-    for (const ShortcutConfig& shortcut : settings.shortcuts()) {
-        pairs.append({ shortcut.action, shortcut.keyCombo });
-    }
-    return pairs;
-}
-
 QList<QPair<QString, double>> widthPairs(const QMap<QString, double>& widths)
 {
     QList<QPair<QString, double>> pairs;
@@ -160,11 +151,7 @@ void OverlayScreen::createHotkeyService(HotkeyService::ActionHandlers handlers)
         hotkeyService_->unregisterHotkeys();
     }
     hotkeyService_ = std::make_unique<HotkeyService>(hotkeys_, std::move(handlers));
-    if (settings_) {
-        QPointer<SettingsState> settings = settings_;
-        hotkeyService_->setSettings(
-            [settings] { return settings ? shortcutPairs(*settings) : QList<QPair<QString, QString>> {}; });
-    }
+    hotkeyService_->setSettings(settings_);
     if (wasRegistered) {
         syncHotkeyScope(true);
     }
@@ -287,7 +274,9 @@ void OverlayScreen::updateClickThrough()
         return;
     }
     applyControlRegion();
-    if (windowFocused_) {
+    // Held for hold-to-interact, the keys must keep reaching the window, or their release (and
+    // the blur itself) would end the pass-through at once.
+    if (windowFocused_ && !modifierClickThrough_) {
         window_.blur();
     }
 }
@@ -442,6 +431,9 @@ void OverlayScreen::onWindowFocus()
 void OverlayScreen::onWindowBlur()
 {
     windowFocused_ = false;
+    if (blurHandler_) {
+        blurHandler_();
+    }
     syncHotkeyScope();
     if (modifierClickThrough_) {
         setModifierClickThrough(false);

@@ -59,6 +59,8 @@ public:
     void setKeyHandler(std::function<bool(QKeyEvent&)> handler) { keyHandler_ = std::move(handler); }
     // Runs for every wheel turn over the overlay; true consumes the event.
     void setWheelHandler(std::function<bool(QWheelEvent&)> handler) { wheelHandler_ = std::move(handler); }
+    // Runs when the window loses the keyboard focus, before the screen reacts to it.
+    void setWindowBlurHandler(std::function<void()> handler) { blurHandler_ = std::move(handler); }
     // Hold-to-interact: while active, clicks pass through even with a drawing tool.
     void setModifierClickThrough(bool active);
     // Whether the overlay is shown as the tray sees it.
@@ -80,6 +82,8 @@ public:
     DrawingCanvas* canvas() const { return canvas_; }
     FloatingToolbar* toolbar() const { return toolbar_; }
 
+    // Re-evaluates only which shortcuts are registered.
+    void syncScopedHotkeys() { syncHotkeyScope(); }
     // Re-evaluates which parts of the window take the mouse and which shortcuts are registered.
     void refreshScope(bool forceHotkeyRefresh = false);
 
@@ -119,6 +123,7 @@ private:
     std::unique_ptr<HotkeyScopeSync> hotkeySync_;
     std::function<bool(QKeyEvent&)> keyHandler_;
     std::function<bool(QWheelEvent&)> wheelHandler_;
+    std::function<void()> blurHandler_;
 
     bool lastDrawingMode_ = false;
     DrawingTool lastTool_ = DrawingTool::cursor;

@@ -1,5 +1,6 @@
 #include "services/HotkeyService.h"
 
+#include "models/SettingsState.h"
 #include "platform/Log.h"
 #include "services/KeyCombo.h"
 
@@ -19,7 +20,11 @@ void HotkeyService::registerHotkeys()
     if (!settings_) {
         return;
     }
-    for (const auto& [action, keyCombo] : settings_()) {
+    // A copy: a handler may change the settings while this runs.
+    const QList<ShortcutConfig> shortcuts = settings_->shortcuts();
+    for (const ShortcutConfig& shortcut : shortcuts) {
+        const QString& action = shortcut.action;
+        const QString& keyCombo = shortcut.keyCombo;
         if (keyCombo.isEmpty()) {
             continue;
         }

@@ -4,12 +4,14 @@
 
 #include <QHash>
 #include <QList>
-#include <QPair>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
 
 namespace pennoxa {
+
+class SettingsState;
 
 // Turns the configured shortcuts into system-wide registrations and removes them again. The owner
 // decides when; this class only knows how.
@@ -17,13 +19,11 @@ class HotkeyService {
 public:
     using Handler = std::function<void()>;
     using ActionHandlers = QHash<QString, Handler>;
-    // The configured shortcuts as (action, key combination) pairs, in list order.
-    using ShortcutSource = std::function<QList<QPair<QString, QString>>()>;
 
     HotkeyService(HotkeyFacility& facility, ActionHandlers actionHandlers);
 
-    // Where the shortcuts are read from at each registration; none means nothing is registered.
-    void setSettings(ShortcutSource source) { settings_ = std::move(source); }
+    // Whose shortcuts are read at each registration; none means nothing is registered.
+    void setSettings(SettingsState* settings) { settings_ = settings; }
 
     // Replaces every registration of this service with one per usable shortcut.
     void registerHotkeys();
@@ -35,7 +35,7 @@ public:
 private:
     HotkeyFacility& facility_;
     ActionHandlers actionHandlers_;
-    ShortcutSource settings_;
+    QPointer<SettingsState> settings_;
     QList<HotkeyRegistration> registeredHotKeys_;
 };
 

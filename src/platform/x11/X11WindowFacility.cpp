@@ -187,6 +187,9 @@ void X11WindowFacility::focus()
     if (widget_) {
         widget_->raise();
         widget_->activateWindow();
+        // Focus is asked for on the user's behalf (a second launch, the tray icon); Qt's request
+        // counts as the application's own, which window managers may refuse as focus stealing.
+        x11::requestActivation(display_, nativeWindow());
     }
 }
 

@@ -1,0 +1,78 @@
+#include "screens/OverlayInteraction.h"
+
+#include "models/MultiWorkspaceState.h"
+#include "models/SettingsState.h"
+#include "screens/HoldToInteract.h"
+#include "screens/OverlayScreen.h"
+#include "screens/OverlayShortcutActions.h"
+#include "screens/RegionDeleteKey.h"
+#include "screens/TrayActionDispatch.h"
+#include "screens/WheelWidthPresets.h"
+#include "services/TrayService.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPointer>
+
+namespace pennoxa {
+
+OverlayInteraction::OverlayInteraction(OverlayScreen& overlay, MultiWorkspaceState& model,
+    SettingsState& settings, TrayService& tray, std::function<void()> exitApp, QObject* parent)
+    : QObject(parent)
+{
+    const QPointer<OverlayScreen> screen(&overlay);
+    const auto mounted = [screen] { return !screen.isNull(); };
+
+    overlay.setHotkeyActionHandlers(OverlayShortcutActions::handlers(model, settings, mounted));
+
+    hold_ = std::make_unique<HoldToInteract>(settings, [screen](bool active) {
+        if (screen) {
+            screen->setModifierClickThrough(active);
+        }
+    });
+    regionDelete_ = std::make_unique<RegionDeleteKey>(model);
+    overlay.setKeyHandler([this](QKeyEvent& event) {
+        hold_->handleKeyEvent(event);
+        // A text being typed keeps its own Delete and Backspace.
+        const QWidget* focus = QApplication::focusWidget();
+        if (focus != nullptr && focus->testAttribute(Qt::WA_InputMethodEnabled)) {
+            return false;
+        }
+        return regionDelete_->handleKeyPress(event);
+    });
+    overlay.setWindowBlurHandler([this] { hold_->windowBlurred(); });
+
+    wheel_ = std::make_unique<WheelWidthPresets>(model);
+    overlay.setWheelHandler([this, screen](QWheelEvent& event) {
+        return screen && wheel_->handleWheel(event, screen->isPointerOverUi());
+    });
+
+    TrayActionDispatch::Screen ports;
+    ports.isMounted = mounted;
+    ports.setAppVisible = [screen](bool visible) {
+        if (screen) {
+            screen->setAppVisible(visible);
+        }
+    };
+    ports.syncHotkeyScope = [screen] {
+        if (screen) {
+            screen->syncScopedHotkeys();
+        }
+    };
+    ports.openSettingsTab = [screen](int tab) {
+        if (screen) {
+            screen->openSettings(tab);
+        }
+    };
+    ports.overlayArea = [screen] { return screen ? QRectF(screen->rect()) : QRectF(); };
+    ports.updateTrayMenu
+        = [&tray](bool collapsed, bool horizontal) { tray.updateContextMenuState(collapsed, horizontal); };
+    ports.exitApp = std::move(exitApp);
+    trayActions_ = std::make_unique<TrayActionDispatch>(model, settings, std::move(ports));
+    connect(&tray, &TrayService::actionStream, this,
+        [this](const QString& action) { trayActions_->dispatch(action); });
+}
+
+OverlayInteraction::~OverlayInteraction() = default;
+
+} // namespace pennoxa

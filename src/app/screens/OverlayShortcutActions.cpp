@@ -1,0 +1,92 @@
+#include "screens/OverlayShortcutActions.h"
+
+#include "models/MultiWorkspaceState.h"
+#include "models/SettingsState.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace pennoxa {
+
+namespace {
+
+struct ToolAction {
+    const char* action;
+    DrawingTool tool;
+};
+
+const ToolAction toolActions[] = {
+    { "tool_cursor", DrawingTool::cursor },
+    { "tool_freehand", DrawingTool::freehand },
+    { "tool_highlighter", DrawingTool::highlighter },
+    { "tool_text", DrawingTool::text },
+    { "tool_line", DrawingTool::line },
+    { "tool_rectangle", DrawingTool::rectangle },
+    { "tool_circle", DrawingTool::circle },
+    { "tool_ellipse", DrawingTool::ellipse },
+    { "tool_arrow", DrawingTool::arrow },
+    { "tool_eraser", DrawingTool::eraser },
+    { "tool_blur", DrawingTool::blur },
+    { "tool_magnifier", DrawingTool::magnifier },
+    { "tool_laser", DrawingTool::laserPointer },
+};
+
+} // namespace
+
+HotkeyService::ActionHandlers OverlayShortcutActions::handlers(
+    MultiWorkspaceState& model, SettingsState& settings, std::function<bool()> isMounted)
+{
+    const QPointer<MultiWorkspaceState> modelRef(&model);
+    const QPointer<SettingsState> settingsRef(&settings);
+    // Wraps an effect so it runs only while the screen and both models are still there.
+    const auto guarded = [modelRef, settingsRef, isMounted](
+                             std::function<void(MultiWorkspaceState&, SettingsState&)> effect) {
+        return [modelRef, settingsRef, isMounted, effect] {
+            if ((isMounted && !isMounted()) || !modelRef || !settingsRef) {
+                return;
+            }
+            effect(*modelRef, *settingsRef);
+        };
+    };
+
+    HotkeyService::ActionHandlers table;
+    const auto add = [&table, &guarded](const char* action,
+                         std::function<void(MultiWorkspaceState&, SettingsState&)> effect) {
+        table.insert(QString::fromLatin1(action), guarded(std::move(effect)));
+    };
+
+    add("toggle_toolbar", [](MultiWorkspaceState& m, SettingsState&) { m.toggleToolbarCollapse(); });
+    for (const ToolAction& entry : toolActions) {
+        const DrawingTool tool = entry.tool;
+        add(entry.action, [tool](MultiWorkspaceState& m, SettingsState&) { m.setTool(tool); });
+    }
+    add("toggle_whiteboard", [](MultiWorkspaceState& m, SettingsState& s) {
+        m.toggleWhiteboardMode(s.activeSettingsTab() == whiteboardSettingsTab);
+    });
+    add("undo", [](MultiWorkspaceState& m, SettingsState&) { m.undo(); });
+    add("redo", [](MultiWorkspaceState& m, SettingsState&) { m.redo(); });
+    add("clear", [](MultiWorkspaceState& m, SettingsState&) { m.clearAll(); });
+    add("stroke_decrease", [](MultiWorkspaceState& m, SettingsState&) {
+        m.setStrokeWidth(
+            std::clamp(m.currentStrokeWidth() - strokeWidthStep, minShortcutWidth, maxShortcutWidth));
+    });
+    add("stroke_increase", [](MultiWorkspaceState& m, SettingsState&) {
+        // A wheel preset may lie above the shortcut range; increasing must not shrink it.
+        const double width = m.currentStrokeWidth();
+        if (width < maxShortcutWidth) {
+            m.setStrokeWidth(std::clamp(width + strokeWidthStep, minShortcutWidth, maxShortcutWidth));
+        }
+    });
+    static const char* const colorActions[] = { "color_1", "color_2", "color_3", "color_4" };
+    for (int index = 0; index < 4; ++index) {
+        add(colorActions[index], [index](MultiWorkspaceState& m, SettingsState& s) {
+            if (index < s.quickColors().size()) {
+                m.setColor(s.quickColors().at(index));
+            }
+        });
+    }
+    return table;
+}
+
+} // namespace pennoxa

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "services/HotkeyService.h"
+
+#include <functional>
+
+namespace pennoxa {
+
+class MultiWorkspaceState;
+class SettingsState;
+
+// The overlay's handlers for the configured shortcuts, one per action that does something.
+// "hold_to_interact" and "toggle_browser_mode" have none by design; the screenshot actions join
+// when the screenshot flows exist.
+class OverlayShortcutActions {
+public:
+    // Position of the Whiteboard tab in the settings window.
+    static constexpr int whiteboardSettingsTab = 4;
+    static constexpr double strokeWidthStep = 2.0;
+    static constexpr double minShortcutWidth = 2.0;
+    static constexpr double maxShortcutWidth = 20.0;
+
+    // Every handler first asks isMounted and does nothing once the screen is gone, or once either
+    // model has been destroyed.
+    static HotkeyService::ActionHandlers handlers(
+        MultiWorkspaceState& model, SettingsState& settings, std::function<bool()> isMounted);
+};
+
+} // namespace pennoxa

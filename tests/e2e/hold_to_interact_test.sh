@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# With the pen selected the overlay takes every click; holding Ctrl+Alt lets a click through to the
+# window below, also after the overlay had time to give up the focus, and letting go ends it.
+source "$(dirname "$0")/lib.sh"
+
+write_preferences '"shortcuts": "[{\"action\":\"tool_freehand\",\"keyCombo\":\"F5\"}]",
+  "toolbar_horizontal": false, "toolbar_position_x": 20.0, "toolbar_position_y": 20.0'
+
+clicks="$E2E_TMP/clicks"
+: >"$clicks"
+"$CLICK_RECORDER" "$clicks" 300 250 400 300 '#00ff00' &
+started+=($!)
+eventually xdotool search --onlyvisible --name '^click-recorder$' || fail "test client did not appear"
+
+start_pennoxa
+sleep 0.5
+"$PENNOXA" >>"$E2E_TMP/logs/second" 2>&1 || fail "the second pennoxa failed"
+focused() { [ $(($(xdotool getwindowfocus))) -eq $((OVERLAY)) ]; }
+eventually focused || fail "the overlay did not get the focus"
+xdotool mousemove 42 80
+sleep 0.3
+xdotool key F5
+sleep 0.3
+
+xdotool mousemove 500 400 click 1
+sleep 0.5
+[ -s "$clicks" ] && fail "a click reached the window below while drawing: $(cat "$clicks")"
+
+xdotool keydown ctrl keydown alt
+# Long enough for a blur of the overlay to have ended the pass-through.
+sleep 0.7
+xdotool mousemove 520 410 click 1
+recorded() { grep -q '^press 1 520 410$' "$clicks"; }
+eventually recorded || fail "the held click did not reach the window below: $(cat "$clicks")"
+xdotool keyup alt keyup ctrl
+echo "hold-to-interact test passed"

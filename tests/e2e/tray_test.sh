@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# The tray icon in tint2: its press shows and focuses the overlay, its menu hides and shows the
+# overlay, and "Quit" ends pennoxa with status 0 after saving the drawing.
+source "$(dirname "$0")/lib.sh"
+
+write_preferences '"shortcuts": "[{\"action\":\"tool_freehand\",\"keyCombo\":\"F5\"},{\"action\":\"tool_cursor\",\"keyCombo\":\"F7\"}]",
+  "toolbar_horizontal": false, "toolbar_position_x": 20.0, "toolbar_position_y": 20.0,
+  "remember_content_after_exit": true'
+content="$XDG_DATA_HOME/pennoxa/drawing_content.json"
+
+start_pennoxa
+# The embedded icon is the small window of ours inside the panel.
+icon_of_tray() {
+  local id geometry
+  for id in $(xdotool search --classname '^pennoxa$'); do
+    read -r -a geometry < <(geometry_of "$id")
+    if ((geometry[2] > 0 && geometry[2] <= 64 && geometry[1] > 1000)); then
+      ICON_X=$((geometry[0] + geometry[2] / 2)) ICON_Y=$((geometry[1] + geometry[3] / 2))
+      return 0
+    fi
+  done
+  return 1
+}
+eventually icon_of_tray || fail "no tray icon in the panel"
+sleep 0.5
+
+# A press on the icon brings the overlay forward with the focus.
+xdotool mousemove "$ICON_X" "$ICON_Y" click 1
+focused() { [ $(($(xdotool getwindowfocus))) -eq $((OVERLAY)) ]; }
+eventually focused || fail "the icon press did not focus the overlay"
+xdotool mousemove 42 80
+sleep 0.3
+xdotool key F5
+sleep 0.3
+drag_horizontally 800 1000 500
+eventually is_red_at 900 500 || fail "the stroke did not appear"
+# While the pen draws, the overlay covers the panel too; the cursor tool uncovers it.
+xdotool key F7
+sleep 0.3
+
+# Menu entries in order: Collapse, Switch, Locate, Hide/Show Toolbar, Settings, Quit.
+choose_menu_entry() {
+  xdotool mousemove "$ICON_X" "$ICON_Y" click 3
+  sleep 0.5
+  local i
+  for ((i = 0; i < $1; i++)); do
+    xdotool key Down
+  done
+  xdotool key Return
+}
+mapped() { xwininfo -id "$OVERLAY" | grep -q 'IsViewable'; }
+hidden() { ! mapped; }
+choose_menu_entry 4
+eventually hidden || fail "\"Hide Toolbar\" left the overlay on screen"
+choose_menu_entry 4
+eventually mapped || fail "\"Show Toolbar\" did not bring the overlay back"
+eventually is_red_at 900 500 || fail "the drawing is gone after showing the overlay again"
+
+choose_menu_entry 6
+wait_for_exit "$PENNOXA_PID"
+[ "$EXIT_STATUS" = 0 ] || fail "\"Quit\": exit status $EXIT_STATUS"
+grep -q '"points"' "$content" || fail "the drawing was not saved"
+echo "tray test passed"
