@@ -436,12 +436,14 @@ void OverlayScreen::onWindowFocus()
 {
     windowFocused_ = true;
     setFocus(Qt::ActiveWindowFocusReason);
+    toolbar_->refresh();
     syncHotkeyScope();
 }
 
 void OverlayScreen::onWindowBlur()
 {
     windowFocused_ = false;
+    toolbar_->refresh();
     syncHotkeyScope();
     if (modifierClickThrough_) {
         setModifierClickThrough(false);
