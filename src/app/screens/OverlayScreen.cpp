@@ -425,6 +425,7 @@ void OverlayScreen::onWindowFocus()
 {
     windowFocused_ = true;
     setFocus(Qt::ActiveWindowFocusReason);
+    toolbar_->refresh();
     syncHotkeyScope();
 }
 
@@ -434,6 +435,7 @@ void OverlayScreen::onWindowBlur()
     if (blurHandler_) {
         blurHandler_();
     }
+    toolbar_->refresh();
     syncHotkeyScope();
     if (modifierClickThrough_) {
         setModifierClickThrough(false);
