@@ -8,7 +8,7 @@
 
 namespace pennoxa::x11 {
 
-// The window-manager hints of the extended window manager specification that the overlay uses.
+// The EWMH window-manager hints that the overlay uses.
 enum class WmState { KeepAbove, Sticky, SkipTaskbar, SkipPager };
 
 // Before mapping, the states are the window's own property; once mapped, the window manager owns

@@ -55,17 +55,17 @@ void PopupButton::showOverlay()
         return;
     }
     QWidget* window = this->window();
-    const PopupSpec spec = popupSpec();
+    const PopupSpec shape = popupSpec();
     PopupPlacementInput input;
     input.window = QSizeF(window->size());
     const QPoint topLeft = isVisibleTo(window) ? mapTo(window, QPoint(0, 0)) : QPoint(0, 0);
     input.button = QRectF(QPointF(topLeft), width() > 0 ? QSizeF(size()) : QSizeF(42, 34));
     input.horizontalToolbar = look_.horizontal;
-    input.popupWidth = spec.width;
-    input.assumedHeight = spec.assumedHeight;
-    input.verticalOffset = spec.verticalOffset;
+    input.popupWidth = shape.width;
+    input.assumedHeight = shape.assumedHeight;
+    input.verticalOffset = shape.verticalOffset;
 
-    popup_ = new ToolbarPopup(this, placePopup(input), { spec.width, spec.radius, spec.padding }, look_);
+    popup_ = new ToolbarPopup(this, placePopup(input), { shape.width, shape.radius, shape.padding }, look_);
     connect(popup_, &ToolbarPopup::hoveredChanged, this, [this](bool hovered) {
         isMenuHovered_ = hovered;
         if (!hovered) {
