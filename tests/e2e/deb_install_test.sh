@@ -33,6 +33,9 @@ cleanup() {
   exit "$status"
 }
 trap cleanup EXIT
+# A signal ends the test through the cleanup too, so the package never stays installed.
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 cpack --config "$PENNOXA_BUILD_DIR/CPackConfig.cmake" -B "$E2E_TMP/package" >"$E2E_TMP/logs/cpack" 2>&1 ||
   fail "cpack: $(tail -n 5 "$E2E_TMP/logs/cpack")"
