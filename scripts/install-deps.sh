@@ -15,6 +15,8 @@ packages=(
   xclip imagemagick desktop-file-utils dbus-x11 fonts-dejavu-core
   # the Debian package: dpkg-shlibdeps, cpack's ELF detection, its checks and the metadata validator
   dpkg-dev file lintian appstream
+  # starts the installed program from its desktop entries in the package test
+  libglib2.0-bin
 )
 
 missing=()

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the Debian package from the build tree, installs it with apt, runs the installed pennoxa
-# in the session, quits it, and purges the package again: afterwards nothing of the package is left
+# Builds the Debian package from the build tree, installs it with apt, starts the installed pennoxa
+# from its menu entry and then from the autostart entry it wrote, and purges the package again: afterwards nothing of the package is left
 # on the machine except the user's own files. The package is purged however the test ends.
 #   environment: PENNOXA_BUILD_DIR, the configured and built tree to package
 source "$(dirname "$0")/lib.sh"
@@ -64,22 +64,44 @@ installed=true
   fail "apt-get install: $(tail -n 5 "$E2E_TMP/logs/apt")"
 [ "$(command -v pennoxa)" = /usr/bin/pennoxa ] || fail "pennoxa is not on PATH as /usr/bin/pennoxa"
 
+library=$(dpkg -L pennoxa | grep '/libpennoxa_app\.so$') || fail "the package holds no libpennoxa_app.so"
+
+# Starts pennoxa through a desktop entry, as the menu or the session does, and checks that the
+# installed program with the installed library put its overlay on screen; sets PENNOXA_PID.
+launch_entry() {
+  gio launch "$1" >>"$E2E_TMP/logs/pennoxa" 2>&1 || fail "gio launch $1 failed"
+  eventually overlay_window || fail "no overlay after launching $1"
+  OVERLAY=$(overlay_window)
+  PENNOXA_PID=$(xdotool getwindowpid "$OVERLAY")
+  started+=("$PENNOXA_PID")
+  [ "$(readlink "/proc/$PENNOXA_PID/exe")" = /usr/bin/pennoxa ] ||
+    fail "$1 started $(readlink "/proc/$PENNOXA_PID/exe"), not the installed program"
+  grep -qF " $library" "/proc/$PENNOXA_PID/maps" ||
+    fail "the installed program does not use the installed library $library"
+}
+
+# Closing the overlay ends the program (its exit status is the quit test's business).
+quit_pennoxa() {
+  wmctrl -i -c "$OVERLAY"
+  for _ in $(seq 200); do
+    kill -0 "$PENNOXA_PID" 2>/dev/null || return 0
+    sleep 0.05
+  done
+  fail "pennoxa did not quit when its overlay was closed"
+}
+
 # Launch at login is on in the settings, so the installed program writes its autostart entry.
 write_preferences '"start_on_login": true'
-PENNOXA=pennoxa start_pennoxa
-[ "$(readlink "/proc/$PENNOXA_PID/exe")" = /usr/bin/pennoxa ] || fail "the running program is not the installed one"
-library=$(dpkg -L pennoxa | grep '/libpennoxa_app\.so$') || fail "the package holds no libpennoxa_app.so"
-grep -qF " $library" "/proc/$PENNOXA_PID/maps" ||
-  fail "the installed program does not use the installed library $library"
-
+launch_entry /usr/share/applications/com.pennoxa.Pennoxa.desktop
 entry="$XDG_CONFIG_HOME/autostart/pennoxa.desktop"
 eventually test -f "$entry" || fail "no autostart entry was written"
 grep -qx 'Exec=/usr/bin/pennoxa' "$entry" || fail "the autostart entry starts $(grep '^Exec=' "$entry")"
 desktop-file-validate "$entry" || fail "the autostart entry is not a valid desktop entry"
+quit_pennoxa
 
-wmctrl -i -c "$OVERLAY"
-wait_for_exit "$PENNOXA_PID"
-[ "$EXIT_STATUS" = 0 ] || fail "quitting the installed program: exit status $EXIT_STATUS"
+# The next login starts pennoxa from that entry.
+launch_entry "$entry"
+quit_pennoxa
 
 installed=false
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq -o DPkg::Lock::Timeout=120 \

@@ -37,6 +37,13 @@ resolved=$(env -u LD_LIBRARY_PATH ldd "$prefix/bin/pennoxa" | sed -n 's/^\s*libp
 if env -u LD_LIBRARY_PATH ldd "$prefix/bin/pennoxa" | grep -q "not found"; then
   fail "unresolved libraries: $(ldd "$prefix/bin/pennoxa" | grep "not found")"
 fi
+# It starts from there: without a display it says so and ends with status 1.
+set +e
+message=$(env -u DISPLAY -u LD_LIBRARY_PATH "$prefix/bin/pennoxa" 2>&1)
+status=$?
+set -e
+[ "$status" -eq 1 ] && [[ "$message" == *"DISPLAY is not set"* ]] ||
+  fail "the installed program without a display: status $status, '$message'"
 
 file "$prefix/share/icons/hicolor/256x256/apps/$app.png" | grep -q 'PNG image data, 256 x 256' ||
   fail "the PNG icon is not 256x256"
