@@ -11,7 +11,11 @@ esac
 
 "$root/scripts/install-deps.sh"
 dir=${PENNOXA_BUILD_DIR:-$root/build-package}
-PENNOXA_BUILD_DIR=$dir "$root/scripts/build.sh" -DPENNOXA_BUILD_TESTS=OFF -DPENNOXA_BUILD_BENCH=OFF
+# Debian's hardening flags (stack protector, fortified libc calls, read-only relocations).
+flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
+PENNOXA_BUILD_DIR=$dir "$root/scripts/build.sh" -DPENNOXA_BUILD_TESTS=OFF -DPENNOXA_BUILD_BENCH=OFF \
+  -DCMAKE_CXX_FLAGS="$(flags CXXFLAGS) $(flags CPPFLAGS)" \
+  -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" -DCMAKE_SHARED_LINKER_FLAGS="$(flags LDFLAGS)"
 rm -rf "$dir/package"
 cpack --config "$dir/CPackConfig.cmake" -B "$dir/package" >"$dir/cpack.log" ||
   { cat "$dir/cpack.log" >&2; exit 1; }
