@@ -13,6 +13,8 @@ packages=(
   # end-to-end X session
   xvfb xauth openbox picom tint2 xdotool x11-utils x11-xserver-utils wmctrl
   xclip imagemagick desktop-file-utils dbus-x11 fonts-dejavu-core
+  # the browser bridge's end-to-end test plays the extension with a real WebSocket client
+  python3-websockets
 )
 
 missing=()
