@@ -17,6 +17,8 @@ packages=(
   dpkg-dev file lintian appstream
   # starts the installed program from its desktop entries in the package test
   libglib2.0-bin
+  # the browser bridge's end-to-end test plays the extension with a real WebSocket client
+  python3-websockets
 )
 
 missing=()

@@ -8,6 +8,7 @@
 #include "platform/Log.h"
 #include "platform/TerminationSignals.h"
 #include "platform/WindowFacility.h"
+#include "screens/OverlayBridgeHandlers.h"
 #include "screens/OverlayInteraction.h"
 #include "screens/QuitSequence.h"
 #include "services/MultiMonitorService.h"
@@ -15,6 +16,7 @@
 #include "services/SystemAppearance.h"
 #include "services/TrayService.h"
 #include "services/TrayWindowPort.h"
+#include "services/WebSocketBridgeService.h"
 #include "services/WorkspaceService.h"
 
 #include <QApplication>
@@ -116,6 +118,12 @@ int runApp(QApplication& application, const Facilities& facilities)
     SettingsState settings;
     settings.loadSettings();
 
+    // A start that failed (the port taken) is tried again on the next settings change.
+    WebSocketBridgeService bridge;
+    bridge.followSetting(settings.enableBrowserExtension());
+    QObject::connect(&settings, &SettingsState::changed, &bridge,
+        [&settings, &bridge] { bridge.followSetting(settings.enableBrowserExtension()); });
+
     QuitSequence quit(window);
     QuitReason reason = QuitReason::windowClosed;
     quit.addStep([&] {
@@ -153,6 +161,7 @@ int runApp(QApplication& application, const Facilities& facilities)
 
     OverlayInteraction interaction(
         *app->overlay(), app->workspace(), settings, tray, [quitFor] { quitFor(QuitReason::trayExit); });
+    OverlayBridgeHandlers bridgeHandlers(*app->overlay(), app->workspace(), bridge);
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &application,
         [quitFor] { quitFor(QuitReason::terminated); });
