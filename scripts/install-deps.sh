@@ -13,6 +13,10 @@ packages=(
   # end-to-end X session
   xvfb xauth openbox picom tint2 xdotool x11-utils x11-xserver-utils wmctrl
   xclip imagemagick desktop-file-utils dbus-x11 fonts-dejavu-core
+  # end-to-end checks of JSON output, and the local crash-report receiver
+  jq python3
+  # fuzz targets: clang with libFuzzer and the sanitizer runtimes
+  clang libfuzzer-14-dev libclang-rt-14-dev
 )
 
 missing=()

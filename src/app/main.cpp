@@ -3,6 +3,7 @@
 #include "models/MultiWorkspaceState.h"
 #include "models/PreferencesStore.h"
 #include "models/SettingsState.h"
+#include "platform/CrashHandler.h"
 #include "platform/Facilities.h"
 #include "platform/HotkeyFacility.h"
 #include "platform/Log.h"
@@ -10,6 +11,7 @@
 #include "platform/WindowFacility.h"
 #include "screens/OverlayInteraction.h"
 #include "screens/QuitSequence.h"
+#include "services/CrashReportSender.h"
 #include "services/MultiMonitorService.h"
 #include "services/SingleInstanceService.h"
 #include "services/SystemAppearance.h"
@@ -81,6 +83,12 @@ int runApp(QApplication& application, const Facilities& facilities)
         return 0;
     }
 
+    // As early as possible, so a crash during start-up is reported too; only the copy that runs.
+    const QString crashFolder = CrashHandler::defaultFolder();
+    if (!CrashHandler::install(crashFolder, QCoreApplication::applicationVersion())) {
+        logFailure(QStringLiteral("Error preparing crash reports: "), crashFolder);
+    }
+
     WindowFacility& window = *facilities.window;
     NoHotkeys noHotkeys;
     HotkeyFacility& hotkeys = facilities.hotkeys != nullptr ? *facilities.hotkeys : noHotkeys;
@@ -115,6 +123,11 @@ int runApp(QApplication& application, const Facilities& facilities)
 
     SettingsState settings;
     settings.loadSettings();
+
+    // Reports of earlier crashes, each sent only while the user allows it.
+    CrashReportSender crashReports(
+        crashFolder, facilities.crashReportEndpoint, [&settings] { return settings.sendCrashData(); });
+    crashReports.sendPending();
 
     QuitSequence quit(window);
     QuitReason reason = QuitReason::windowClosed;

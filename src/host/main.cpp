@@ -57,6 +57,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("pennoxa"));
     QApplication::setOrganizationName(QString());
+    QApplication::setApplicationVersion(QStringLiteral(PENNOXA_VERSION));
     // Closing the overlay leaves the process running; the library ends it.
     QApplication::setQuitOnLastWindowClosed(false);
     if (pennoxa::handOverToRunningInstance()) {
@@ -75,6 +76,7 @@ int main(int argc, char** argv)
 
     pennoxa::Facilities facilities;
     facilities.window = &window;
+    facilities.crashReportEndpoint = QStringLiteral(PENNOXA_CRASH_ENDPOINT);
     if (hotkeys.isConnected()) {
         facilities.hotkeys = &hotkeys;
     }
