@@ -3,6 +3,7 @@
 #include "models/MultiWorkspaceState.h"
 #include "models/PreferencesStore.h"
 #include "models/SettingsState.h"
+#include "platform/CrashHandler.h"
 #include "platform/Facilities.h"
 #include "platform/HotkeyFacility.h"
 #include "platform/Log.h"
@@ -11,6 +12,7 @@
 #include "screens/OverlayBridgeHandlers.h"
 #include "screens/OverlayInteraction.h"
 #include "screens/QuitSequence.h"
+#include "services/CrashReportSender.h"
 #include "services/MultiMonitorService.h"
 #include "services/SingleInstanceService.h"
 #include "services/SystemAppearance.h"
@@ -83,6 +85,12 @@ int runApp(QApplication& application, const Facilities& facilities)
         return 0;
     }
 
+    // As early as possible, so a crash during start-up is reported too; only the copy that runs.
+    const QString crashFolder = CrashHandler::defaultFolder();
+    if (!CrashHandler::install(crashFolder, QCoreApplication::applicationVersion())) {
+        logFailure(QStringLiteral("Error preparing crash reports: "), crashFolder);
+    }
+
     WindowFacility& window = *facilities.window;
     NoHotkeys noHotkeys;
     HotkeyFacility& hotkeys = facilities.hotkeys != nullptr ? *facilities.hotkeys : noHotkeys;
@@ -123,6 +131,10 @@ int runApp(QApplication& application, const Facilities& facilities)
     bridge.followSetting(settings.enableBrowserExtension());
     QObject::connect(&settings, &SettingsState::changed, &bridge,
         [&settings, &bridge] { bridge.followSetting(settings.enableBrowserExtension()); });
+    // Reports of earlier crashes, each sent only while the user allows it.
+    CrashReportSender crashReports(
+        crashFolder, facilities.crashReportEndpoint, [&settings] { return settings.sendCrashData(); });
+    crashReports.sendPending();
 
     QuitSequence quit(window);
     QuitReason reason = QuitReason::windowClosed;

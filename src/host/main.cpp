@@ -59,6 +59,7 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QString());
     // Lets the desktop match the windows to the installed entry and its icon.
     QApplication::setDesktopFileName(QStringLiteral("com.pennoxa.Pennoxa"));
+    QApplication::setApplicationVersion(QStringLiteral(PENNOXA_VERSION));
     // Closing the overlay leaves the process running; the library ends it.
     QApplication::setQuitOnLastWindowClosed(false);
     if (pennoxa::handOverToRunningInstance()) {
@@ -77,6 +78,7 @@ int main(int argc, char** argv)
 
     pennoxa::Facilities facilities;
     facilities.window = &window;
+    facilities.crashReportEndpoint = QStringLiteral(PENNOXA_CRASH_ENDPOINT);
     if (hotkeys.isConnected()) {
         facilities.hotkeys = &hotkeys;
     }

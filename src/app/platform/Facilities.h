@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace pennoxa {
 
 class HotkeyFacility;
@@ -11,6 +13,8 @@ class WindowFacility;
 struct Facilities {
     WindowFacility* window = nullptr;
     HotkeyFacility* hotkeys = nullptr;
+    // The deployment's crash-report endpoint (a Sentry DSN); empty: no report ever leaves.
+    QString crashReportEndpoint;
 };
 
 } // namespace pennoxa
