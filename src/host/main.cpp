@@ -57,6 +57,8 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("pennoxa"));
     QApplication::setOrganizationName(QString());
+    // Lets the desktop match the windows to the installed entry and its icon.
+    QApplication::setDesktopFileName(QStringLiteral("com.pennoxa.Pennoxa"));
     // Closing the overlay leaves the process running; the library ends it.
     QApplication::setQuitOnLastWindowClosed(false);
     if (pennoxa::handOverToRunningInstance()) {
