@@ -5,6 +5,8 @@
   bridge_client.py upgrade [ORIGIN]       raw upgrade request; prints the status line and body size
   bridge_client.py session ORIGIN IN OUT  WebSocket session: lines read from the FIFO IN are
                                           commands, every received message is appended to OUT
+  bridge_client.py flood KIND N           send N frames of a kind (ping, junk, big), then a ping;
+                                          print the milliseconds until the last pong
 Session commands: "SEND <text>", "JUNK <n>" (n malformed frames), "BINARY", "CLOSE".
 """
 import asyncio
@@ -12,10 +14,12 @@ import base64
 import os
 import socket
 import sys
+import time
 
 import websockets
 
 PORT = 9876
+EXTENSION = "chrome-extension://abcdefghijklmnopabcdefghijklmnop"
 
 
 def http_exchange(request):
@@ -83,12 +87,31 @@ async def session(origin, fifo, out_path):
         await receiver
 
 
+async def flood(kind, count):
+    frames = {"ping": '{"type":"ping"}', "junk": JUNK[4],
+              "big": '{"type":"pageInfo","url":"' + "a" * (64 * 1024 - 40) + '"'}
+    async with websockets.connect("ws://127.0.0.1:%d/" % PORT, origin=EXTENSION,
+                                  max_size=None) as ws:
+        await ws.recv()  # init
+        begin = time.monotonic()
+        for _ in range(count):
+            await ws.send(frames[kind])
+        await ws.send('{"type":"ping"}')
+        pongs = count + 1 if kind == "ping" else 1
+        while pongs:
+            if "pong" in await ws.recv():
+                pongs -= 1
+        print("%.0f" % ((time.monotonic() - begin) * 1000))
+
+
 def main():
     mode = sys.argv[1]
     if mode == "status":
         status()
     elif mode == "upgrade":
         upgrade(sys.argv[2] if len(sys.argv) > 2 else "")
+    elif mode == "flood":
+        asyncio.run(flood(sys.argv[2], int(sys.argv[3])))
     elif mode == "session":
         asyncio.run(session(sys.argv[2], sys.argv[3], sys.argv[4]))
     else:

@@ -24,6 +24,8 @@ clients_are() { client status | grep -q "\"connectedClients\":$1}"; }
 received() { grep -q "$1" "$E2E_TMP/received"; }
 logged() { grep -qF "$1" "$log"; }
 
+# On a shared machine another copy may hold the port; say so instead of failing obscurely.
+(exec 3<>/dev/tcp/127.0.0.1/9876) 2>/dev/null && fail "port 9876 is already in use by another program"
 start_pennoxa
 eventually client status || fail "the bridge does not answer on 127.0.0.1:9876"
 [ "$(client status)" = '{"status":"ok","app":"Pennoxa","browserDrawMode":false,"connectedClients":0}' ] ||

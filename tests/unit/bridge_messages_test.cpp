@@ -104,6 +104,22 @@ TEST(BridgeMessagesTest, MalformedInputIsAParseErrorThatRunsNothing)
     }
 }
 
+TEST(BridgeMessagesTest, NestingIsBoundedOutsideStringsOnly)
+{
+    // The object is one level, so 31 arrays inside reach the limit of 32 and one more passes it.
+    const auto pageInfoNested = [](int arrays) {
+        return R"({"type":"pageInfo","url":)" + QByteArray(arrays, '[') + QByteArray(arrays, ']') + "}";
+    };
+    EXPECT_TRUE(BridgeMessages::handleMessage(pageInfoNested(31))
+                    .logLine.startsWith("[WebSocketBridge] Page info: [["));
+    EXPECT_TRUE(BridgeMessages::handleMessage(pageInfoNested(32))
+                    .logLine.startsWith("[WebSocketBridge] Message parse error: nested deeper than 32"));
+
+    const QByteArray bracketsInText
+        = R"({"type":"toolChange","tool":"\"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["})";
+    EXPECT_EQ(BridgeMessages::handleMessage(bracketsInText).action, Action::toolChange);
+}
+
 TEST(BridgeMessagesTest, PeerTextCannotForgeALogLine)
 {
     const BridgeCommand command
