@@ -5,7 +5,9 @@
 #include "models/SettingsState.h"
 #include "screens/HotkeyScopeSync.h"
 #include "screens/OverlayDecisions.h"
+#include "services/MultiMonitorService.h"
 #include "widgets/DrawingCanvas.h"
+#include "widgets/settings/SettingsWindow.h"
 #include "widgets/toolbar/FloatingToolbar.h"
 #include "widgets/toolbar/ToolbarDesktopPort.h"
 #include "widgets/toolbar/ToolbarModelPort.h"
@@ -57,7 +59,7 @@ OverlayScreen::OverlayScreen(MultiWorkspaceState& model, SettingsState& settings
 
     hotkeySync_ = std::make_unique<HotkeyScopeSync>(HotkeyScopeSync::Operations {
         [this] { return shouldEnableScopedHotkeys(); },
-        [this] { hotkeyService_->registerHotkeys(); },
+        [this] { registerScopedHotkeys(); },
         [this] { hotkeyService_->unregisterHotkeys(); },
     });
     createHotkeyService({});
@@ -113,10 +115,10 @@ OverlayScreen::OverlayScreen(MultiWorkspaceState& model, SettingsState& settings
     callbacks.onOpenSettingsTab = [this](int tab) { openSettingsTab(tab); };
     toolbar_ = new FloatingToolbar(*toolbarModel_, *toolbarSettings_, *toolbarDesktop_, callbacks, this);
     connect(toolbar_, &FloatingToolbar::inputRegionChanged, this, [this](const QRegion& region) {
-        controlRegion_ = region;
+        toolbarRegion_ = region;
         applyControlRegion();
     });
-    controlRegion_ = toolbar_->inputRegion();
+    toolbarRegion_ = toolbar_->inputRegion();
 
     // After the first frame, as the models may still be settling from start-up.
     QTimer::singleShot(0, this, &OverlayScreen::postFrameStart);
@@ -139,7 +141,8 @@ OverlayScreen::~OverlayScreen()
     if (settings_) {
         disconnect(settings_, nullptr, this, nullptr);
     }
-    // The toolbar and canvas refer to the ports and models; take them down first.
+    // The toolbar, the settings and the canvas refer to the ports and models; take them down first.
+    delete settingsWindow_;
     delete toolbar_;
     delete canvas_;
 }
@@ -288,8 +291,11 @@ void OverlayScreen::applyControlRegion()
     }
     // The controls stay in the input region, so the pointer entering them is seen.
     QList<QRect> rects;
-    for (const QRect& rect : controlRegion_) {
+    for (const QRect& rect : toolbarRegion_) {
         rects.append(rect);
+    }
+    if (settingsWindow_ != nullptr && settingsWindow_->isPlaced()) {
+        rects.append(settingsWindow_->geometry());
     }
     window_.setInputRegion(InputRegion::rectangles(rects));
 }
@@ -309,7 +315,16 @@ bool OverlayScreen::shouldEnableScopedHotkeys() const
         .textEntryActive = model_->isTextEntryActive(),
         .pointerOverUi = pointerOverUi_,
         .openMenus = openMenus_,
+        .shortcutRecording = shortcutRecording_,
     });
+}
+
+void OverlayScreen::registerScopedHotkeys()
+{
+    hotkeyService_->registerHotkeys();
+    if (settingsWindow_ != nullptr) {
+        settingsWindow_->setShortcutErrors(hotkeyService_->registrationErrors());
+    }
 }
 
 void OverlayScreen::syncHotkeyScope(bool forceRefresh)
@@ -362,14 +377,99 @@ void OverlayScreen::onToggleWhiteboard()
 
 void OverlayScreen::openSettingsTab(int tab)
 {
-    if (!model_) {
+    if (!model_ || !settings_) {
         return;
     }
     model_->setTool(DrawingTool::cursor);
-    if (settings_) {
-        settings_->setActiveSettingsTab(tab);
+    settings_->setActiveSettingsTab(tab);
+    if (settingsWindow_ != nullptr) {
+        settingsWindow_->setInitialTab(tab);
+        settingsWindow_->raise();
+        updateClickThrough();
+        return;
+    }
+    SettingsWindowCallbacks callbacks;
+    callbacks.onClose = [this] { closeSettings(); };
+    callbacks.onHoverEnter = [this] {
+        pointerOverUi_ = true;
+        updateClickThrough();
+    };
+    callbacks.onHoverExit = [this] {
+        pointerOverUi_ = false;
+        updateClickThrough();
+    };
+    callbacks.onDialogOpened = [this] { onSettingsDialogOpened(); };
+    callbacks.onDialogClosed = [this] { onSettingsDialogClosed(); };
+    // The window's rectangle is part of the input region, so it follows every drag step.
+    callbacks.onPositionChanged = [this](QPointF) { applyControlRegion(); };
+    callbacks.onRecordingChanged = [this](bool recording) { setShortcutRecording(recording); };
+    settingsWindow_ = new SettingsWindow(*settings_, *model_, std::move(callbacks), tab, this);
+    settingsWindow_->setPlacementSources(
+        [this] {
+            // Program coordinates start at the primary display; the overlay's at the union's corner.
+            const QPointF origin = MultiMonitorService::getTotalOffset();
+            QList<QRectF> displays;
+            for (const QRectF& bounds : MultiMonitorService::getAllDisplayBounds()) {
+                displays.append(bounds.translated(-origin));
+            }
+            return displays;
+        },
+        [this]() -> std::optional<QPointF> { return QRectF(toolbar_->geometry()).center(); });
+    settingsWindow_->place();
+    settingsWindow_->setFocus(Qt::OtherFocusReason);
+    if (hotkeySync_->isRegistered()) {
+        settingsWindow_->setShortcutErrors(hotkeyService_->registrationErrors());
     }
     updateClickThrough();
+}
+
+void OverlayScreen::closeSettings()
+{
+    if (settingsWindow_ == nullptr) {
+        return;
+    }
+    // Called from the window's own close button: it goes once that press is delivered.
+    settingsWindow_->hide();
+    settingsWindow_->deleteLater();
+    settingsWindow_ = nullptr;
+    pointerOverUi_ = false;
+    openMenus_ = std::max(0, openMenus_ - settingsDialogs_);
+    settingsDialogs_ = 0;
+    shortcutRecording_ = false;
+    setFocus(Qt::OtherFocusReason);
+    applyControlRegion();
+    updateClickThrough();
+    syncHotkeyScope();
+}
+
+void OverlayScreen::onSettingsDialogOpened()
+{
+    ++settingsDialogs_;
+    ++openMenus_;
+    updateClickThrough();
+}
+
+void OverlayScreen::onSettingsDialogClosed()
+{
+    if (settingsDialogs_ == 0) {
+        return;
+    }
+    --settingsDialogs_;
+    openMenus_ = std::max(0, openMenus_ - 1);
+    updateClickThrough();
+}
+
+void OverlayScreen::setShortcutRecording(bool recording)
+{
+    if (shortcutRecording_ == recording) {
+        return;
+    }
+    shortcutRecording_ = recording;
+    // The row records from the window's own keyboard focus.
+    if (recording && !windowFocused_) {
+        window_.focus();
+    }
+    syncHotkeyScope();
 }
 
 void OverlayScreen::setModifierClickThrough(bool active)
@@ -470,7 +570,10 @@ bool OverlayScreen::eventFilter(QObject* watched, QEvent* event)
         // Every widget on the way sees the same event; handle it once, at its target.
         auto* widget = static_cast<QWidget*>(watched);
         QWidget* target = QApplication::focusWidget();
-        if (target != nullptr ? widget == target : widget->isWindow()) {
+        // The settings window keeps its keys (a shortcut being recorded, Escape to close it).
+        const bool forSettings = settingsWindow_ != nullptr && target != nullptr
+            && (target == settingsWindow_ || settingsWindow_->isAncestorOf(target));
+        if (!forSettings && (target != nullptr ? widget == target : widget->isWindow())) {
             if (keyHandler_(static_cast<QKeyEvent&>(*event))) {
                 return true;
             }

@@ -22,6 +22,7 @@ class FloatingToolbar;
 class HotkeyScopeSync;
 class MultiWorkspaceState;
 class SettingsState;
+class SettingsWindow;
 class ToolbarDesktopPort;
 class ToolbarModelPort;
 class ToolbarSettingsPort;
@@ -68,8 +69,13 @@ public:
     void setScreenshotRunning(bool running);
     void setSnackBarShown(bool shown);
     void setPreviewPath(std::optional<QString> path);
-    // Stops drawing and shows the settings on a tab (0 General ... 9 Help).
+    // Stops drawing and shows the settings window on a tab (0 General ... 9 Help); the one way to
+    // open it.
+    void openSettingsTab(int tab);
     void openSettings(int tab) { openSettingsTab(tab); }
+    void closeSettings();
+    SettingsWindow* settingsWindow() const { return settingsWindow_; }
+    bool isShortcutRecording() const { return shortcutRecording_; }
 
     bool isAppVisible() const { return appVisible_; }
     bool isWindowFocused() const { return windowFocused_; }
@@ -105,7 +111,10 @@ private:
     void applyControlRegion();
     bool shouldEnableScopedHotkeys() const;
     void syncHotkeyScope(bool forceRefresh = false);
-    void openSettingsTab(int tab);
+    void registerScopedHotkeys();
+    void setShortcutRecording(bool recording);
+    void onSettingsDialogOpened();
+    void onSettingsDialogClosed();
     void onToolbarHoverEnter();
     void onToolbarHoverExit();
     void onMenuOpened();
@@ -144,7 +153,10 @@ private:
     bool windowFocused_ = true;
     bool modifierClickThrough_ = false;
     bool takesMouse_ = false;
-    QRegion controlRegion_;
+    QRegion toolbarRegion_;
+    SettingsWindow* settingsWindow_ = nullptr;
+    int settingsDialogs_ = 0;
+    bool shortcutRecording_ = false;
 
     std::unique_ptr<ToolbarModelPort> toolbarModel_;
     std::unique_ptr<ToolbarSettingsPort> toolbarSettings_;
