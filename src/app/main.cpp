@@ -9,8 +9,10 @@
 #include "platform/TerminationSignals.h"
 #include "platform/WindowFacility.h"
 #include "screens/OverlayInteraction.h"
+#include "screens/OverlayScreenCapture.h"
 #include "screens/QuitSequence.h"
 #include "services/MultiMonitorService.h"
+#include "services/ScreenshotService.h"
 #include "services/SingleInstanceService.h"
 #include "services/SystemAppearance.h"
 #include "services/TrayService.h"
@@ -151,8 +153,11 @@ int runApp(QApplication& application, const Facilities& facilities)
     app = std::make_unique<PennoxaApp>(settings, appearance, window, hotkeys, hooks);
     app->show();
 
-    OverlayInteraction interaction(
-        *app->overlay(), app->workspace(), settings, tray, [quitFor] { quitFor(QuitReason::trayExit); });
+    ScreenshotService screenshots;
+    OverlayScreenCapture userCapture(facilities.screenCapture, *app->overlay());
+    screenshots.setUserCaptureSource(&userCapture);
+    OverlayInteraction interaction(*app->overlay(), app->workspace(), settings, tray, screenshots,
+        [quitFor] { quitFor(QuitReason::trayExit); });
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &application,
         [quitFor] { quitFor(QuitReason::terminated); });

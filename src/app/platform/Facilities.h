@@ -3,6 +3,7 @@
 namespace pennoxa {
 
 class HotkeyFacility;
+class ScreenCaptureFacility;
 class WindowFacility;
 
 // The desktop facilities a host hands to the library. Each member is an abstract interface from
@@ -11,6 +12,8 @@ class WindowFacility;
 struct Facilities {
     WindowFacility* window = nullptr;
     HotkeyFacility* hotkeys = nullptr;
+    // Without it the user's screenshots report that capture is unavailable.
+    ScreenCaptureFacility* screenCapture = nullptr;
 };
 
 } // namespace pennoxa
