@@ -11,9 +11,11 @@
 #include "platform/WindowFacility.h"
 #include "screens/OverlayBridgeHandlers.h"
 #include "screens/OverlayInteraction.h"
+#include "screens/OverlayScreenCapture.h"
 #include "screens/QuitSequence.h"
 #include "services/CrashReportSender.h"
 #include "services/MultiMonitorService.h"
+#include "services/ScreenshotService.h"
 #include "services/SingleInstanceService.h"
 #include "services/SystemAppearance.h"
 #include "services/TrayService.h"
@@ -171,8 +173,11 @@ int runApp(QApplication& application, const Facilities& facilities)
     app = std::make_unique<PennoxaApp>(settings, appearance, window, hotkeys, hooks);
     app->show();
 
-    OverlayInteraction interaction(
-        *app->overlay(), app->workspace(), settings, tray, [quitFor] { quitFor(QuitReason::trayExit); });
+    ScreenshotService screenshots;
+    OverlayScreenCapture userCapture(facilities.screenCapture, *app->overlay());
+    screenshots.setUserCaptureSource(&userCapture);
+    OverlayInteraction interaction(*app->overlay(), app->workspace(), settings, tray, screenshots,
+        [quitFor] { quitFor(QuitReason::trayExit); });
     OverlayBridgeHandlers bridgeHandlers(*app->overlay(), app->workspace(), bridge);
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &application,

@@ -8,6 +8,7 @@
 #include "platform/x11/X11CurrentDesktop.h"
 #include "platform/x11/X11HotkeyFacility.h"
 #include "platform/x11/X11OverlayCapture.h"
+#include "platform/x11/X11ScreenCapture.h"
 #include "platform/x11/X11WindowFacility.h"
 
 #include <QApplication>
@@ -70,6 +71,7 @@ int main(int argc, char** argv)
     pennoxa::X11WindowFacility window(display);
     window.setBounds(unionOfScreens());
     pennoxa::X11OverlayCapture capture(display, window);
+    pennoxa::X11ScreenCapture screenCapture(capture);
     pennoxa::X11CurrentDesktop desktop(display);
     pennoxa::HostChannels channels(
         pennoxa::ChannelRegistry::instance(), capture, desktop, QCoreApplication::applicationFilePath());
@@ -79,6 +81,7 @@ int main(int argc, char** argv)
     pennoxa::Facilities facilities;
     facilities.window = &window;
     facilities.crashReportEndpoint = QStringLiteral(PENNOXA_CRASH_ENDPOINT);
+    facilities.screenCapture = &screenCapture;
     if (hotkeys.isConnected()) {
         facilities.hotkeys = &hotkeys;
     }

@@ -5,6 +5,7 @@
 namespace pennoxa {
 
 class HotkeyFacility;
+class ScreenCaptureFacility;
 class WindowFacility;
 
 // The desktop facilities a host hands to the library. Each member is an abstract interface from
@@ -15,6 +16,8 @@ struct Facilities {
     HotkeyFacility* hotkeys = nullptr;
     // The deployment's crash-report endpoint (a Sentry DSN); empty: no report ever leaves.
     QString crashReportEndpoint;
+    // Without it the user's screenshots report that capture is unavailable.
+    ScreenCaptureFacility* screenCapture = nullptr;
 };
 
 } // namespace pennoxa
