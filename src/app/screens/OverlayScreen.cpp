@@ -5,6 +5,7 @@
 #include "models/SettingsState.h"
 #include "screens/HotkeyScopeSync.h"
 #include "screens/OverlayDecisions.h"
+#include "screens/WhiteboardBackground.h"
 #include "widgets/DrawingCanvas.h"
 #include "widgets/toolbar/FloatingToolbar.h"
 #include "widgets/toolbar/ToolbarDesktopPort.h"
@@ -74,6 +75,9 @@ OverlayScreen::OverlayScreen(MultiWorkspaceState& model, SettingsState& settings
     lastClearOnMinimize_ = settings.clearAnnotationsOnMinimize();
     connect(&settings, &SettingsState::changed, this, &OverlayScreen::onSettingsChanged);
 
+    // Made first, so it lies under the canvas.
+    whiteboard_ = new WhiteboardBackground(settings, this);
+    whiteboard_->setShown(model.isWhiteboardMode());
     canvas_ = new DrawingCanvas(model, settings, systemClock(), this);
     toolbarModel_ = std::make_unique<ToolbarModelPort>(model);
     toolbarSettings_ = std::make_unique<ToolbarSettingsPort>(settings);
@@ -195,6 +199,7 @@ void OverlayScreen::handleStateChange()
         return;
     }
     MultiWorkspaceState& model = *model_;
+    whiteboard_->setShown(model.isWhiteboardMode());
     if (model.currentColor() != lastColor_) {
         lastColor_ = model.currentColor();
         // Remembered first, so the settings' notification is not echoed back into the model.
@@ -451,6 +456,7 @@ void OverlayScreen::onWindowClose()
 
 void OverlayScreen::resizeEvent(QResizeEvent*)
 {
+    whiteboard_->setGeometry(rect());
     canvas_->setGeometry(rect());
 }
 
