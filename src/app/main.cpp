@@ -15,6 +15,7 @@
 #include "screens/QuitSequence.h"
 #include "services/CrashReportSender.h"
 #include "services/MultiMonitorService.h"
+#include "services/OverlayFreeCaptureSource.h"
 #include "services/ScreenshotService.h"
 #include "services/SingleInstanceService.h"
 #include "services/SystemAppearance.h"
@@ -22,6 +23,7 @@
 #include "services/TrayWindowPort.h"
 #include "services/WebSocketBridgeService.h"
 #include "services/WorkspaceService.h"
+#include "widgets/DesktopComposite.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -117,6 +119,7 @@ int runApp(QApplication& application, const Facilities& facilities)
 
     const QSizeF totalSize = MultiMonitorService::getTotalSize();
     const QPointF totalOffset = MultiMonitorService::getTotalOffset();
+    OverlayFreeCaptureSource desktopPictures;
     std::unique_ptr<PennoxaApp> app;
     setUpWindowWhenReady(window, totalOffset, totalSize, [&app] {
         // The window was just made click-through as a whole; the overlay puts its controls back.
@@ -152,6 +155,8 @@ int runApp(QApplication& application, const Facilities& facilities)
             logFailure(QStringLiteral("Error saving settings: "), error);
         }
     });
+    // A desktop picture still being written must not be left in the temporary folder.
+    quit.addStep([] { ScreenshotService::discardPendingFiles(); });
     quit.addStep([&reason] {
         if (reason == QuitReason::windowClosed || reason == QuitReason::terminated) {
             SingleInstanceService::releaseLock();
@@ -171,6 +176,10 @@ int runApp(QApplication& application, const Facilities& facilities)
     hooks.updateTrayMenu
         = [&tray](bool collapsed, bool horizontal) { tray.updateContextMenuState(collapsed, horizontal); };
     app = std::make_unique<PennoxaApp>(settings, appearance, window, hotkeys, hooks);
+    // Before the overlay shows: restored privacy rectangles ask for a picture right after start.
+    app->workspace().setCaptureSource(&desktopPictures);
+    app->workspace().setAnnotationCompositor(
+        compositeAnnotationsOnDesktop, [] { return MultiMonitorService::getTotalSize(); });
     app->show();
 
     ScreenshotService screenshots;

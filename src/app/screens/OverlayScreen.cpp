@@ -5,14 +5,14 @@
 #include "models/SettingsState.h"
 #include "screens/HotkeyScopeSync.h"
 #include "screens/OverlayDecisions.h"
-#include "services/MultiMonitorService.h"
-#include "widgets/DrawingCanvas.h"
-#include "widgets/settings/SettingsWindow.h"
+#include "screens/WhiteboardBackground.h"
 #include "services/DesktopOpener.h"
+#include "services/MultiMonitorService.h"
 #include "widgets/DrawingCanvas.h"
 #include "widgets/MessageBar.h"
 #include "widgets/RegionSelector.h"
 #include "widgets/ScreenshotPreviewPopup.h"
+#include "widgets/settings/SettingsWindow.h"
 #include "widgets/toolbar/FloatingToolbar.h"
 #include "widgets/toolbar/ToolbarDesktopPort.h"
 #include "widgets/toolbar/ToolbarModelPort.h"
@@ -90,6 +90,9 @@ OverlayScreen::OverlayScreen(MultiWorkspaceState& model, SettingsState& settings
     lastClearOnMinimize_ = settings.clearAnnotationsOnMinimize();
     connect(&settings, &SettingsState::changed, this, &OverlayScreen::onSettingsChanged);
 
+    // Made first, so it lies under the canvas.
+    whiteboard_ = new WhiteboardBackground(settings, this);
+    whiteboard_->setShown(model.isWhiteboardMode());
     canvas_ = new DrawingCanvas(model, settings, systemClock(), this);
     toolbarModel_ = std::make_unique<ToolbarModelPort>(model);
     toolbarSettings_ = std::make_unique<ToolbarSettingsPort>(settings);
@@ -235,6 +238,7 @@ void OverlayScreen::handleStateChange()
         return;
     }
     MultiWorkspaceState& model = *model_;
+    whiteboard_->setShown(model.isWhiteboardMode());
     if (model.currentColor() != lastColor_) {
         lastColor_ = model.currentColor();
         // Remembered first, so the settings' notification is not echoed back into the model.
@@ -599,6 +603,7 @@ void OverlayScreen::onWindowClose()
 
 void OverlayScreen::resizeEvent(QResizeEvent*)
 {
+    whiteboard_->setGeometry(rect());
     canvas_->setGeometry(rect());
     if (regionSelector_) {
         regionSelector_->setGeometry(rect());

@@ -30,6 +30,7 @@ class SettingsWindow;
 class ToolbarDesktopPort;
 class ToolbarModelPort;
 class ToolbarSettingsPort;
+class WhiteboardBackground;
 
 // What the overlay asks of the rest of the program. Every member is optional.
 struct OverlayScreenHooks {
@@ -109,6 +110,7 @@ public:
     const std::optional<QString>& previewPath() const { return previewPath_; }
     HotkeyService& hotkeyService() { return *hotkeyService_; }
     DrawingCanvas* canvas() const { return canvas_; }
+    WhiteboardBackground* whiteboard() const { return whiteboard_; }
     FloatingToolbar* toolbar() const { return toolbar_; }
 
     // Re-evaluates only which shortcuts are registered.
@@ -191,6 +193,7 @@ private:
     std::unique_ptr<ToolbarModelPort> toolbarModel_;
     std::unique_ptr<ToolbarSettingsPort> toolbarSettings_;
     std::unique_ptr<ToolbarDesktopPort> toolbarDesktop_;
+    WhiteboardBackground* whiteboard_ = nullptr;
     DrawingCanvas* canvas_ = nullptr;
     FloatingToolbar* toolbar_ = nullptr;
     MessageBar* messageBar_ = nullptr;
