@@ -19,6 +19,10 @@ packages=(
   libglib2.0-bin
   # the browser bridge's end-to-end test plays the extension with a real WebSocket client
   python3-websockets
+  # end-to-end checks of JSON output, and the local crash-report receiver
+  jq python3
+  # fuzz targets: clang with libFuzzer and the sanitizer runtimes
+  clang libfuzzer-14-dev libclang-rt-14-dev
 )
 
 missing=()
