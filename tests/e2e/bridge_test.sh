@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A browser extension (a real WebSocket client) drives the overlay over the loopback bridge: it
 # picks the pen and a colour, the stroke a person then drags shows in that colour, "undo" takes it
-# away and "openSettings" stops drawing. Web pages and requests without an origin get 403, the
-# status reply counts the open peers, and a flood of malformed frames harms nothing.
+# away and "openSettings" opens the settings window and stops drawing. Web pages and requests
+# without an origin get 403, the status reply counts the open peers, and a flood of malformed
+# frames harms nothing.
 source "$(dirname "$0")/lib.sh"
 
 client() { /usr/bin/python3 "$(dirname "$0")/bridge_client.py" "$@"; }
@@ -67,13 +68,23 @@ eventually not_green_at 850 600 || fail "clear from the extension left the strok
 send 'SEND {"type":"toolChange","tool":"no-such-tool"}'
 eventually logged "[OverlayScreen] Unknown tool from extension: no-such-tool" || fail "unknown tool not logged"
 
-# Settings open on General and drawing stops: a drag now passes through and draws nothing.
+# The settings window opens over the primary monitor and drawing stops: a drag beside the window
+# passes through and draws nothing.
+import -window root -crop 1920x1080+0+0 +repage "$E2E_TMP/before.png"
+# At least a 400 x 300 window's worth of the primary monitor's pixels changed.
+window_shown() {
+  import -window root -crop 1920x1080+0+0 +repage "$E2E_TMP/after.png"
+  local changed
+  changed=$(compare -metric AE "$E2E_TMP/before.png" "$E2E_TMP/after.png" null: 2>&1) || true
+  ((${changed%%.*} > 120000))
+}
 send 'SEND {"type":"openSettings"}'
 eventually logged "[WebSocketBridge] Open settings from extension" || fail "openSettings not logged"
+eventually window_shown || fail "no settings window appeared"
 sleep 0.3
-drag_horizontally 700 1000 800
+drag_horizontally 2000 2300 600
 sleep 0.3
-is_green_at 850 800 && fail "the pen still drew after openSettings"
+is_green_at 2150 600 && fail "the pen still drew after openSettings"
 
 # A thousand malformed frames and a binary one: the peer stays, nothing runs, the program answers.
 send 'JUNK 1000'

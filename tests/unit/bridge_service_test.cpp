@@ -221,6 +221,21 @@ TEST_F(BridgeServiceTest, UpgradesFromAnythingButAnExtensionGet403AndNoSocket)
     EXPECT_EQ(log_.linesStartingWith("[WebSocketBridge] Extension connected").size(), 1);
 }
 
+TEST_F(BridgeServiceTest, AHandshakeQtRefusesIsLoggedAndAddsNoPeer)
+{
+    const QByteArray withoutKey
+        = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+          "Sec-WebSocket-Version: 13\r\nOrigin: "
+        + extensionOrigin.toUtf8() + "\r\n\r\n";
+    const QByteArray reply = exchange(port_, withoutKey);
+    EXPECT_FALSE(reply.startsWith("HTTP/1.1 101")) << reply.toStdString();
+    EXPECT_TRUE(
+        spinUntil([&] { return log_.linesStartingWith("[WebSocketBridge] Upgrade failed: ").size() == 1; }));
+    EXPECT_EQ(bridge_.connectedClients(), 0);
+    auto peer = connectPeer();
+    EXPECT_EQ(bridge_.connectedClients(), 1);
+}
+
 TEST_F(BridgeServiceTest, MessagesReachTheCallbacksInOrderAndPingIsAnswered)
 {
     auto peer = connectPeer();

@@ -33,8 +33,10 @@ WebSocketBridgeService::WebSocketBridgeService(quint16 port, QObject* parent)
             authenticator->setAllowed(BridgeHttp::isExtensionOrigin(authenticator->origin().toUtf8()));
         });
     connect(upgrader_, &QWebSocketServer::newConnection, this, &WebSocketBridgeService::acceptPeers);
+    // Qt closes a refused handshake, naming the reason only for some; the line is written when
+    // the connection ends.
     connect(upgrader_, &QWebSocketServer::serverError, this,
-        [this] { bridgeLog(QStringLiteral("Upgrade failed: ") + upgrader_->errorString()); });
+        [this] { upgradeError_ = upgrader_->errorString(); });
 
     idleTimer_.setInterval(defaultIdleInterval);
     connect(&idleTimer_, &QTimer::timeout, this, &WebSocketBridgeService::checkIdlePeers);
@@ -48,6 +50,12 @@ WebSocketBridgeService::~WebSocketBridgeService()
 quint16 WebSocketBridgeService::serverPort() const
 {
     return server_ != nullptr ? server_->serverPort() : 0;
+}
+
+void WebSocketBridgeService::setRequestTimeout(std::chrono::milliseconds timeout)
+{
+    requestTimeout_ = timeout;
+    upgrader_->setHandshakeTimeout(timeout);
 }
 
 void WebSocketBridgeService::setIdleInterval(std::chrono::milliseconds interval)
@@ -222,7 +230,13 @@ void WebSocketBridgeService::handOver(QTcpSocket* socket)
     handshakes_.insert(socket, socket->peerPort());
     connect(socket, &QObject::destroyed, this, [this, socket] { handshakes_.remove(socket); });
     // A refused handshake ends here; an accepted one belongs to its QWebSocket from then on.
-    connect(socket, &QTcpSocket::disconnected, this, [socket] { socket->deleteLater(); });
+    connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+        bridgeLog(QStringLiteral("Upgrade failed: ")
+            + (upgradeError_.isEmpty() ? QStringLiteral("invalid WebSocket handshake") : upgradeError_));
+        upgradeError_.clear();
+        handshakes_.remove(socket);
+        socket->deleteLater();
+    });
     upgrader_->handleConnection(socket);
     // The head is buffered already; the upgrader reads it on its next readyRead.
     Q_EMIT socket->readyRead();

@@ -69,7 +69,8 @@ public:
 
     void setCallbacks(Callbacks callbacks) { callbacks_ = std::move(callbacks); }
     const Callbacks& callbacks() const { return callbacks_; }
-    void setRequestTimeout(std::chrono::milliseconds timeout) { requestTimeout_ = timeout; }
+    // How long a request head, and then the WebSocket handshake, may take.
+    void setRequestTimeout(std::chrono::milliseconds timeout);
     void setIdleInterval(std::chrono::milliseconds interval);
 
 Q_SIGNALS:
@@ -101,6 +102,7 @@ private:
     QHash<QTcpSocket*, QTimer*> requests_;
     QHash<QTcpSocket*, quint16> handshakes_; // handed to the upgrader, by peer port
     QHash<QWebSocket*, Peer> clients_;
+    QString upgradeError_;
     QTimer idleTimer_;
     bool running_ = false;
     int connectedClients_ = 0;
