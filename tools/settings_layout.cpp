@@ -78,6 +78,7 @@ int main(int argc, char** argv)
     settle(&host);
 
     print(QStringLiteral("toolbarCursor"), toolbar.stripWidget(StripItem::cursor), &host);
+    print(QStringLiteral("toolbarDraw"), toolbar.stripWidget(StripItem::drawGroup), &host);
     print(QStringLiteral("toolbarColorSelector"), toolbar.stripWidget(StripItem::colorSelector), &host);
     print(QStringLiteral("gear"), toolbar.stripWidget(StripItem::settings), &host);
     const QRect panel = toolbar.inputRegion().boundingRect();
