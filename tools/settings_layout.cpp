@@ -21,6 +21,8 @@
 #include "widgets/toolbar/ToolbarSettingsPort.h"
 
 #include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QWindow>
 
@@ -112,11 +114,25 @@ int main(int argc, char** argv)
     for (int i = 0; i < switches.size(); ++i) {
         print(QStringLiteral("generalSwitch%1").arg(i), switches.at(i)->toggle(), &host);
     }
+    // The reset button is below the fold: these two are read with the tab scrolled to its end,
+    // as a person scrolls before pressing them.
     auto* general = static_cast<GeneralTab*>(window.page(0));
+    const auto scrollToEnd = [&host, general] {
+        for (QWidget* up = general->parentWidget(); up; up = up->parentWidget()) {
+            if (auto* area = qobject_cast<QScrollArea*>(up)) {
+                settle(&host);
+                area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+                break;
+            }
+        }
+        settle(&host);
+    };
+    scrollToEnd();
     print(QStringLiteral("reset"), general->resetButton(), &host);
     general->resetButton()->click();
-    settle(&host);
+    scrollToEnd();
     print(QStringLiteral("confirmReset"), general->confirmButton(), &host);
+    print(QStringLiteral("generalContent"), general, &host, QPoint(general->width() / 2, 0));
 
     window.selectTab(1);
     settle(&host);
