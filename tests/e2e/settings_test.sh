@@ -135,13 +135,14 @@ xdotool key ctrl+shift+p
 recorded() { [ "$(shortcut_of tool_freehand)" = "Ctrl+Shift+P" ]; }
 eventually recorded || fail "the shortcut was not recorded: $(shortcut_of tool_freehand)"
 
-# Escape closes the window; the new shortcut picks the pen at once. A second launch hands the
-# keyboard back to the overlay (as in the shortcuts test); over the toolbar the shortcuts are live.
-# The cursor tool lets clicks through, so only the shortcut can make the drag below draw.
+# Escape closes the window; the new shortcut picks the pen at once. Closing it gave the keyboard
+# back to the desktop; the user activates the overlay again (as from a taskbar), and over the
+# toolbar the shortcuts are live. The cursor tool lets clicks through, so only the shortcut can
+# make the drag below draw.
 xdotool key Escape
 eventually is_colour "$title_x" "$title_y" "$background" || fail "Escape did not close the window"
-"$PENNOXA" >>"$E2E_TMP/logs/second" 2>&1 || fail "the second pennoxa failed"
 focused() { [ $(($(xdotool getwindowfocus))) -eq $((OVERLAY)) ]; }
+xdotool windowactivate "$OVERLAY" 2>/dev/null || true
 eventually focused || fail "the overlay did not get the focus back"
 point_at $(at toolbarCursor)
 sleep 0.3

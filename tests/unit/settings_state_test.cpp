@@ -413,6 +413,8 @@ struct MalformedCase {
     friend void PrintTo(const MalformedCase& c, std::ostream* os) { *os << c.key << " = " << c.text; }
 };
 
+const std::string deepNesting(300000, '[');
+
 class MalformedJsonTest : public SettingsStateTest, public ::testing::WithParamInterface<MalformedCase> { };
 
 TEST_P(MalformedJsonTest, LogsKeepsTheSettingAndGoesOn)
@@ -478,7 +480,9 @@ INSTANTIATE_TEST_SUITE_P(Keys, MalformedJsonTest,
             "Error loading stroke widths: ", noStrokeWidths },
         MalformedCase {
             "privacy_effect", "{\"sigma\": }", "Error loading privacy effect: ", defaultPrivacyEffect },
-        MalformedCase { "privacy_effect", "[15]", "Error loading privacy effect: ", defaultPrivacyEffect }),
+        MalformedCase { "privacy_effect", "[15]", "Error loading privacy effect: ", defaultPrivacyEffect },
+        MalformedCase { "shortcuts", deepNesting.c_str(), "Error loading shortcuts: ", defaultShortcuts },
+        MalformedCase { "tool_order", deepNesting.c_str(), "Error loading tool order: ", defaultToolOrder }),
     [](const auto& info) { return std::string(info.param.key) + "_" + std::to_string(info.index); });
 
 // ---------------------------------------------------------------------------------------------
