@@ -21,6 +21,8 @@
 #include "widgets/toolbar/ToolbarSettingsPort.h"
 
 #include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QWindow>
 
@@ -78,6 +80,7 @@ int main(int argc, char** argv)
     settle(&host);
 
     print(QStringLiteral("toolbarCursor"), toolbar.stripWidget(StripItem::cursor), &host);
+    print(QStringLiteral("toolbarDraw"), toolbar.stripWidget(StripItem::drawGroup), &host);
     print(QStringLiteral("toolbarColorSelector"), toolbar.stripWidget(StripItem::colorSelector), &host);
     print(QStringLiteral("gear"), toolbar.stripWidget(StripItem::settings), &host);
     const QRect panel = toolbar.inputRegion().boundingRect();
@@ -111,11 +114,25 @@ int main(int argc, char** argv)
     for (int i = 0; i < switches.size(); ++i) {
         print(QStringLiteral("generalSwitch%1").arg(i), switches.at(i)->toggle(), &host);
     }
+    // The reset button is below the fold: these two are read with the tab scrolled to its end,
+    // as a person scrolls before pressing them.
     auto* general = static_cast<GeneralTab*>(window.page(0));
+    const auto scrollToEnd = [&host, general] {
+        for (QWidget* up = general->parentWidget(); up; up = up->parentWidget()) {
+            if (auto* area = qobject_cast<QScrollArea*>(up)) {
+                settle(&host);
+                area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+                break;
+            }
+        }
+        settle(&host);
+    };
+    scrollToEnd();
     print(QStringLiteral("reset"), general->resetButton(), &host);
     general->resetButton()->click();
-    settle(&host);
+    scrollToEnd();
     print(QStringLiteral("confirmReset"), general->confirmButton(), &host);
+    print(QStringLiteral("generalContent"), general, &host, QPoint(general->width() / 2, 0));
 
     window.selectTab(1);
     settle(&host);

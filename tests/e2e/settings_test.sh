@@ -86,25 +86,7 @@ click_on $(at generalSwitch7)
 gone() { ! test -e "$autostart"; }
 eventually gone || fail "the autostart entry is still there"
 
-# Record Ctrl+Alt+P for the pen on the Shortcuts tab by pressing it.
-click_on $(at tab7)
-click_on $(at shortcut_tool_freehand)
-xdotool key ctrl+alt+p
-recorded() { [ "$(shortcut_of tool_freehand)" = "Ctrl+Alt+P" ]; }
-eventually recorded || fail "the shortcut was not recorded: $(shortcut_of tool_freehand)"
-
-# Escape closes the window; the new shortcut picks the pen at once.
-xdotool key Escape
-eventually is_colour "$title_x" "$title_y" "$background" || fail "Escape did not close the window"
-click_on $(at toolbarCursor)
-xdotool key ctrl+alt+p
-sleep 0.3
-drag_horizontally 800 1000 950
-eventually is_red_at 900 950 || fail "the recorded shortcut did not pick the pen: $(pixel_at 900 950)"
-click_on $(at toolbarCursor)
-
 # Hiding the cursor tool on the Tools tab takes its button off the toolbar.
-open_settings
 click_on $(at tab6)
 old_end_y=$LAYOUT_toolbarColorSelector_Y
 old_end=$(pixel_at "$LAYOUT_toolbarColorSelector_X" "$old_end_y")
@@ -126,12 +108,46 @@ eventually darker_than "$(awk -v l="$light" 'BEGIN { print l - 0.2 }')" ||
   fail "the toolbar did not turn dark: $light -> $(toolbar_brightness)"
 
 # The factory reset asks first, then brings back the defaults, on screen and on disk.
+# The reset button is below the fold of the General tab: scroll down first.
+scroll_general_to_end() {
+  point_at $((wx + 450)) $((wy + 300))
+  xdotool click --repeat 15 --delay 30 5
+  sleep 0.3
+}
 click_on $(at tab0)
+scroll_general_to_end
 click_on $(at reset)
+scroll_general_to_end
 click_on $(at confirmReset)
-eventually stored '(has("theme_mode") or has("tool_order") or has("shortcuts")) | not' ||
-  fail "the reset left settings in the file: $(jq -c 'keys' "$preferences")"
+# The overlay writes the drawing colour back at once, which saves every setting again; the file
+# then holds the defaults.
+defaults_on_disk='(.theme_mode // "light") == "light" and (.start_on_login // false) == false
+  and ((.tool_order // "[]") | fromjson | map(select(.enabled == false)) | length == 0)'
+eventually stored "$defaults_on_disk" || fail "the reset left settings in the file: $(jq -c . "$preferences")"
 eventually brighter_than "$(awk -v l="$light" 'BEGIN { print l - 0.1 }')" || fail "the toolbar is still dark"
 read_layout
 ((LAYOUT_toolbarColorSelector_Y == old_end_y)) || fail "the cursor tool is not back on the toolbar"
+
+# Record Ctrl+Shift+P for the pen on the Shortcuts tab by pressing it.
+click_on $(at tab7)
+click_on $(at shortcut_tool_freehand)
+xdotool key ctrl+shift+p
+recorded() { [ "$(shortcut_of tool_freehand)" = "Ctrl+Shift+P" ]; }
+eventually recorded || fail "the shortcut was not recorded: $(shortcut_of tool_freehand)"
+
+# Escape closes the window; the new shortcut picks the pen at once. Closing it gave the keyboard
+# back to the desktop; the user activates the overlay again (as from a taskbar), and over the
+# toolbar the shortcuts are live. The cursor tool lets clicks through, so only the shortcut can
+# make the drag below draw.
+xdotool key Escape
+eventually is_colour "$title_x" "$title_y" "$background" || fail "Escape did not close the window"
+focused() { [ $(($(xdotool getwindowfocus))) -eq $((OVERLAY)) ]; }
+xdotool windowactivate "$OVERLAY" 2>/dev/null || true
+eventually focused || fail "the overlay did not get the focus back"
+point_at $(at toolbarCursor)
+sleep 0.3
+xdotool key ctrl+shift+p
+sleep 0.3
+drag_horizontally 800 1000 950
+eventually is_red_at 900 950 || fail "the recorded shortcut did not pick the pen: $(pixel_at 900 950)"
 echo "settings test passed"

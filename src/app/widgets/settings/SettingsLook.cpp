@@ -74,8 +74,12 @@ QString SettingsLook::styleSheet() const
         "QLabel[role=\"product\"] { font-size: 26px; font-weight: 700; }"
         "QLabel[role=\"link\"] { font-size: 12px; color: %2; text-decoration: underline; }"
         "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; border: none; }"
-        "QCheckBox { color: %1; font-size: 13px; spacing: 8px; }")
-        .arg(textColor, muted, accentColor);
+        "QCheckBox { color: %1; font-size: 13px; spacing: 8px; }"
+        "QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; }"
+        "QScrollBar::handle:vertical { background: %4; border-radius: 2px; min-height: 24px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
+        .arg(textColor, muted, accentColor, border().name());
 }
 
 } // namespace pennoxa
