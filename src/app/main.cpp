@@ -3,13 +3,17 @@
 #include "models/MultiWorkspaceState.h"
 #include "models/PreferencesStore.h"
 #include "models/SettingsState.h"
+#include "platform/CrashHandler.h"
 #include "platform/Facilities.h"
 #include "platform/HotkeyFacility.h"
 #include "platform/Log.h"
 #include "platform/TerminationSignals.h"
 #include "platform/WindowFacility.h"
+#include "screens/OverlayBridgeHandlers.h"
 #include "screens/OverlayInteraction.h"
+#include "screens/OverlayScreenCapture.h"
 #include "screens/QuitSequence.h"
+#include "services/CrashReportSender.h"
 #include "services/MultiMonitorService.h"
 #include "services/OverlayFreeCaptureSource.h"
 #include "services/ScreenshotService.h"
@@ -17,6 +21,7 @@
 #include "services/SystemAppearance.h"
 #include "services/TrayService.h"
 #include "services/TrayWindowPort.h"
+#include "services/WebSocketBridgeService.h"
 #include "services/WorkspaceService.h"
 #include "widgets/DesktopComposite.h"
 
@@ -84,6 +89,12 @@ int runApp(QApplication& application, const Facilities& facilities)
         return 0;
     }
 
+    // As early as possible, so a crash during start-up is reported too; only the copy that runs.
+    const QString crashFolder = CrashHandler::defaultFolder();
+    if (!CrashHandler::install(crashFolder, QCoreApplication::applicationVersion())) {
+        logFailure(QStringLiteral("Error preparing crash reports: "), crashFolder);
+    }
+
     WindowFacility& window = *facilities.window;
     NoHotkeys noHotkeys;
     HotkeyFacility& hotkeys = facilities.hotkeys != nullptr ? *facilities.hotkeys : noHotkeys;
@@ -119,6 +130,16 @@ int runApp(QApplication& application, const Facilities& facilities)
 
     SettingsState settings;
     settings.loadSettings();
+
+    // A start that failed (the port taken) is tried again on the next settings change.
+    WebSocketBridgeService bridge;
+    bridge.followSetting(settings.enableBrowserExtension());
+    QObject::connect(&settings, &SettingsState::changed, &bridge,
+        [&settings, &bridge] { bridge.followSetting(settings.enableBrowserExtension()); });
+    // Reports of earlier crashes, each sent only while the user allows it.
+    CrashReportSender crashReports(
+        crashFolder, facilities.crashReportEndpoint, [&settings] { return settings.sendCrashData(); });
+    crashReports.sendPending();
 
     QuitSequence quit(window);
     QuitReason reason = QuitReason::windowClosed;
@@ -161,8 +182,12 @@ int runApp(QApplication& application, const Facilities& facilities)
         compositeAnnotationsOnDesktop, [] { return MultiMonitorService::getTotalSize(); });
     app->show();
 
-    OverlayInteraction interaction(
-        *app->overlay(), app->workspace(), settings, tray, [quitFor] { quitFor(QuitReason::trayExit); });
+    ScreenshotService screenshots;
+    OverlayScreenCapture userCapture(facilities.screenCapture, *app->overlay());
+    screenshots.setUserCaptureSource(&userCapture);
+    OverlayInteraction interaction(*app->overlay(), app->workspace(), settings, tray, screenshots,
+        [quitFor] { quitFor(QuitReason::trayExit); });
+    OverlayBridgeHandlers bridgeHandlers(*app->overlay(), app->workspace(), bridge);
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &application,
         [quitFor] { quitFor(QuitReason::terminated); });

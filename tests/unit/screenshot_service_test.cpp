@@ -1,223 +1,221 @@
-#include "platform/ChannelRegistry.h"
 #include "services/ScreenshotService.h"
-#include "support/CapturedLog.h"
+#include "support/FakeUserCapture.h"
+#include "support/ModelFixtures.h"
 
-#include <QBuffer>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
-#include <optional>
-
 using namespace pennoxa;
+using pennoxa::testing::FakeUserCapture;
 
 namespace {
 
-QImage picture(QRgb color)
+struct NameCase {
+    QDateTime time;
+    const char* expected;
+};
+
+class FileNameTest : public ::testing::TestWithParam<NameCase> { };
+
+TEST_P(FileNameTest, FollowsTheTwelveHourPattern)
 {
-    QImage image(6, 4, QImage::Format_RGB32);
-    image.fill(color);
-    return image;
+    EXPECT_EQ(ScreenshotService::generateFileName(GetParam().time), QString::fromUtf8(GetParam().expected));
 }
 
-QByteArray pngOf(const QImage& image)
+QDateTime at(int year, int month, int day, int hour, int minute, int second)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return QDateTime(QDate(year, month, day), QTime(hour, minute, second));
 }
 
-// The host's capture channel as a script: what it answers, and the calls it saw in order.
-class ScreenshotServiceTest : public ::testing::Test {
+INSTANTIATE_TEST_SUITE_P(Times, FileNameTest,
+    ::testing::Values(
+        NameCase { at(2024, 3, 7, 14, 5, 9), "Pennoxa Screenshot 2024-03-07 at 2.05.09 PM.png" },
+        NameCase { at(2024, 3, 7, 0, 5, 9), "Pennoxa Screenshot 2024-03-07 at 12.05.09 AM.png" },
+        NameCase { at(2024, 3, 7, 12, 0, 0), "Pennoxa Screenshot 2024-03-07 at 12.00.00 PM.png" },
+        NameCase { at(2025, 1, 1, 9, 30, 0), "Pennoxa Screenshot 2025-01-01 at 9.30.00 AM.png" },
+        NameCase { at(2025, 12, 31, 23, 59, 59), "Pennoxa Screenshot 2025-12-31 at 11.59.59 PM.png" },
+        NameCase { at(2025, 11, 30, 11, 59, 59), "Pennoxa Screenshot 2025-11-30 at 11.59.59 AM.png" }));
+
+TEST(DownloadsPathTest, PrefersAnExistingReportedFolderThenHomeDownloadsThenHome)
+{
+    QTemporaryDir root;
+    const QString withDownloads = root.filePath(QStringLiteral("a"));
+    const QString bare = root.filePath(QStringLiteral("b"));
+    QDir().mkpath(withDownloads + QStringLiteral("/Downloads"));
+    QDir().mkpath(bare);
+    const QString reported = root.filePath(QStringLiteral("xdg-downloads"));
+    QDir().mkpath(reported);
+    const QString missing = root.filePath(QStringLiteral("not-there"));
+
+    struct Case {
+        std::optional<QString> reported;
+        QString home, profile;
+        std::optional<QString> expected;
+    };
+    const Case cases[] = {
+        { reported, bare, {}, reported },
+        { missing, withDownloads, {}, withDownloads + QStringLiteral("/Downloads") },
+        { std::nullopt, bare, {}, bare },
+        { std::nullopt, {}, withDownloads, withDownloads + QStringLiteral("/Downloads") },
+        { missing, {}, {}, std::nullopt },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ScreenshotService::downloadsPath(c.reported, c.home, c.profile), c.expected)
+            << c.home.toStdString() << " / " << c.profile.toStdString();
+    }
+}
+
+// The service over a fake screen, writing into a temporary folder at a fixed time.
+class UserScreenshotTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(temp.isValid());
-        previousTmp = qgetenv("TMPDIR");
-        qputenv("TMPDIR", temp.path().toUtf8());
-        ScreenshotService::setCompositorSettleMs(0);
-        ScreenshotService::setFallbackGrabber([this] {
-            calls.append(QStringLiteral("fallback"));
-            return fallback;
-        });
-        ChannelRegistry::instance().setHandler(
-            channels::capture, [this](const QString& method, const QVariant& argument) {
-                if (method == QLatin1String("setExcludeFromCapture")) {
-                    calls.append(
-                        argument.toBool() ? QStringLiteral("exclude on") : QStringLiteral("exclude off"));
-                    return excludeReply;
-                }
-                calls.append(method);
-                return captureReply;
-            });
+        clock_.now = QDateTime(QDate(2024, 3, 7), QTime(14, 5, 9)).toMSecsSinceEpoch();
+        service_.setUserCaptureSource(&source_);
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     }
 
-    void TearDown() override
+    UserScreenshot run(const std::function<void(ScreenshotService&, const ScreenshotService::Done&)>& start)
     {
-        ChannelRegistry::instance().removeHandler(channels::capture);
-        ScreenshotService::setFallbackGrabber({});
-        ScreenshotService::setCompositorSettleMs(100);
-        qputenv("TMPDIR", previousTmp);
+        std::optional<UserScreenshot> result;
+        start(service_, [&result](const UserScreenshot& shot) { result = shot; });
+        if (source_.pendingRegion) {
+            return {};
+        }
+        EXPECT_TRUE(result.has_value());
+        return result.value_or(UserScreenshot {});
     }
 
-    QImage captureImage()
+    QString expectedPath() const
     {
-        std::optional<QImage> answer;
-        ScreenshotService::captureOverlaySnapshotImage(
-            [&answer](QImage image) { answer = std::move(image); });
-        EXPECT_FALSE(answer.has_value()) << "answered before the compositor could settle";
-        EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 5000));
-        return answer.value_or(QImage());
+        return QDir(folder_.path())
+            .filePath(QStringLiteral("Pennoxa Screenshot 2024-03-07 at 2.05.09 PM.png"));
     }
 
-    std::optional<QString> captureFile(const QString& folder)
+    static QImage clipboardPng()
     {
-        bool answered = false;
-        std::optional<QString> path;
-        ScreenshotService::captureOverlaySnapshotToFile(folder, [&](std::optional<QString> written) {
-            answered = true;
-            path = std::move(written);
-        });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 5000));
-        return path;
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        return data != nullptr ? QImage::fromData(data->data(QStringLiteral("image/png")), "PNG") : QImage();
     }
 
-    QStringList temporaryFiles() const { return QDir(temp.path()).entryList(QDir::Files); }
+    QStringList filesInFolder() const { return QDir(folder_.path()).entryList(QDir::Files | QDir::Hidden); }
 
-    QTemporaryDir temp;
-    QByteArray previousTmp;
-    CapturedLog log;
-    QStringList calls;
-    ChannelReply excludeReply = ChannelReply::success(true);
-    ChannelReply captureReply = ChannelReply::success(QVariant::fromValue(picture(0xFF00FF00)));
-    QImage fallback = picture(0xFF0000FF);
+    FakeClock clock_;
+    ScreenshotService service_ { clock_.clock() };
+    FakeUserCapture source_;
+    QTemporaryDir folder_;
 };
 
-TEST_F(ScreenshotServiceTest, CapturesBetweenExcludingAndRestoringTheOverlay)
+TEST_F(UserScreenshotTest, WholeScreenIntoAFolderWritesThePictureAndCopiesIt)
 {
+    const UserScreenshot shot
+        = run([this](ScreenshotService& s, const auto& done) { s.captureToDirectory(folder_.path(), done); });
+
+    ASSERT_EQ(shot.outcome, UserScreenshot::Outcome::saved) << shot.error.toStdString();
+    EXPECT_EQ(shot.path, expectedPath());
+    const QImage written(shot.path, "PNG");
+    EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32), source_.screen);
+    EXPECT_EQ(clipboardPng().convertToFormat(QImage::Format_RGB32), source_.screen);
+    EXPECT_EQ(filesInFolder(), QStringList { QFileInfo(expectedPath()).fileName() });
+}
+
+TEST_F(UserScreenshotTest, RegionIntoAFolderIsExactlyTheDraggedAreaAndLeavesTheClipboard)
+{
+    std::optional<UserScreenshot> result;
+    service_.captureRegionToDirectory(
+        folder_.path(), [&result](const UserScreenshot& shot) { result = shot; });
+    ASSERT_TRUE(source_.pendingRegion);
+    EXPECT_EQ(source_.frozen, source_.screen);
+    // Across the centre: five columns of each left and right quarter, three rows of each half.
+    source_.answerRegion(QRect(15, 7, 10, 6));
+
+    ASSERT_TRUE(result && result->outcome == UserScreenshot::Outcome::saved);
+    const QImage written = QImage(result->path, "PNG").convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(written, source_.screen.copy(15, 7, 10, 6));
+    EXPECT_EQ(written.pixel(4, 2), qRgb(255, 0, 0));
+    EXPECT_EQ(written.pixel(5, 3), qRgb(255, 255, 0));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+}
+
+TEST_F(UserScreenshotTest, ClipboardModesPutAPngOnTheClipboardAndWriteNoFile)
+{
+    const UserScreenshot whole
+        = run([](ScreenshotService& s, const auto& done) { s.captureToClipboard(done); });
+    EXPECT_EQ(whole.outcome, UserScreenshot::Outcome::copied);
+    EXPECT_EQ(clipboardPng().convertToFormat(QImage::Format_RGB32), source_.screen);
+
+    std::optional<UserScreenshot> region;
+    service_.captureRegionToClipboard([&region](const UserScreenshot& shot) { region = shot; });
+    source_.answerRegion(QRect(30, 0, 10, 10));
+    ASSERT_TRUE(region);
+    EXPECT_EQ(region->outcome, UserScreenshot::Outcome::copied);
+    EXPECT_EQ(clipboardPng().convertToFormat(QImage::Format_RGB32), source_.screen.copy(30, 0, 10, 10));
+    EXPECT_TRUE(filesInFolder().isEmpty());
+}
+
+TEST_F(UserScreenshotTest, CancelledOrEmptyRegionWritesNothing)
+{
+    for (const std::optional<QRect>& answer : { std::optional<QRect>(), std::optional(QRect(5, 5, 0, 9)) }) {
+        std::optional<UserScreenshot> result;
+        service_.captureRegionToDirectory(
+            folder_.path(), [&result](const UserScreenshot& shot) { result = shot; });
+        source_.answerRegion(answer);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->outcome, UserScreenshot::Outcome::cancelled);
+    }
+    EXPECT_TRUE(filesInFolder().isEmpty());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+}
+
+TEST_F(UserScreenshotTest, FailuresExplainThemselvesAndLeaveNoFile)
+{
+    const QString plainFile = folder_.filePath(QStringLiteral("a-file"));
+    QFile(plainFile).open(QIODevice::WriteOnly);
     struct Case {
-        const char* name;
-        QVariant reply;
+        QString folder;
+        QString grabFailure;
+        const char* errorContains;
     };
     const Case cases[] = {
-        { "picture", QVariant::fromValue(picture(0xFF00FF00)) },
-        { "png bytes", pngOf(picture(0xFF00FF00)) },
+        { folder_.filePath(QStringLiteral("missing")), {}, "missing" },
+        { plainFile, {}, "a-file" },
+        { folder_.path(), QStringLiteral("BadMatch from GetImage"), "BadMatch" },
     };
     for (const Case& c : cases) {
-        calls.clear();
-        captureReply = ChannelReply::success(c.reply);
-        const QImage image = captureImage();
-        EXPECT_EQ(image.convertToFormat(QImage::Format_RGB32), picture(0xFF00FF00)) << c.name;
-        EXPECT_EQ(calls, QStringList({ "exclude on", "captureDesktop", "exclude off" })) << c.name;
+        source_.failure = c.grabFailure;
+        const UserScreenshot shot
+            = run([&c](ScreenshotService& s, const auto& done) { s.captureToDirectory(c.folder, done); });
+        EXPECT_EQ(shot.outcome, UserScreenshot::Outcome::failed);
+        EXPECT_TRUE(shot.error.contains(QString::fromUtf8(c.errorContains))) << shot.error.toStdString();
     }
-    EXPECT_TRUE(log.lines().isEmpty());
+    EXPECT_EQ(filesInFolder(), QStringList { QStringLiteral("a-file") });
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
 }
 
-TEST_F(ScreenshotServiceTest, WithoutAHostPictureTheFallbackIsTakenStillExcluded)
+TEST_F(UserScreenshotTest, WithoutACaptureNothingIsAskedOfTheScreen)
 {
-    const ChannelReply noPicture[] = {
-        ChannelReply::success(QVariant()),
-        ChannelReply::success(false),
-        ChannelReply::success(QByteArray()),
-        ChannelReply::error(QStringLiteral("CAPTURE"), QStringLiteral("no display")),
-        ChannelReply::notImplemented(),
-    };
-    for (const ChannelReply& reply : noPicture) {
-        calls.clear();
-        captureReply = reply;
-        EXPECT_EQ(captureImage().convertToFormat(QImage::Format_RGB32), fallback);
-        EXPECT_EQ(calls, QStringList({ "exclude on", "captureDesktop", "fallback", "exclude off" }));
-        EXPECT_TRUE(temporaryFiles().isEmpty()) << temporaryFiles().join(u' ').toStdString();
-    }
+    source_.available = false;
+    EXPECT_FALSE(service_.isAccessAllowed());
+    const UserScreenshot shot
+        = run([](ScreenshotService& s, const auto& done) { s.captureToClipboard(done); });
+    EXPECT_EQ(shot.outcome, UserScreenshot::Outcome::failed);
+    EXPECT_EQ(source_.grabs, 0);
 }
 
-TEST_F(ScreenshotServiceTest, AFailedExclusionStillCapturesAndIsNotUndone)
+TEST_F(UserScreenshotTest, ASecondShotInTheSameSecondReplacesTheFirst)
 {
-    for (const ChannelReply& reply :
-        { ChannelReply::success(false), ChannelReply::error(QStringLiteral("GONE")) }) {
-        calls.clear();
-        excludeReply = reply;
-        EXPECT_FALSE(captureImage().isNull());
-        EXPECT_EQ(calls, QStringList({ "exclude on", "captureDesktop" }));
-    }
-}
-
-TEST_F(ScreenshotServiceTest, NoPictureAtAllGivesNoneAndOneLogLine)
-{
-    captureReply = ChannelReply::success(QVariant());
-    fallback = QImage();
-    EXPECT_TRUE(captureImage().isNull());
-    EXPECT_EQ(calls.last(), QStringLiteral("exclude off"));
-    EXPECT_EQ(log.lines(),
-        QStringList({ "ScreenshotService.captureOverlaySnapshotImage failed: no picture of the desktop" }));
-}
-
-TEST_F(ScreenshotServiceTest, BytesThatAreNoPngGiveNoneAndALogLine)
-{
-    captureReply = ChannelReply::success(QByteArray("\x89PNG but not really"));
-    EXPECT_TRUE(captureImage().isNull());
-    EXPECT_EQ(
-        CapturedLog::startingWith(QStringLiteral("ScreenshotService.captureOverlaySnapshotImage failed: "))
-            .size(),
-        1);
-}
-
-TEST_F(ScreenshotServiceTest, OverlappingCapturesShareOneExclusion)
-{
-    int answers = 0;
-    ScreenshotService::captureOverlaySnapshotImage([&](const QImage&) { ++answers; });
-    ScreenshotService::captureOverlaySnapshotImage([&](const QImage&) { ++answers; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answers == 2; }, 5000));
-    EXPECT_EQ(calls, QStringList({ "exclude on", "captureDesktop", "captureDesktop", "exclude off" }));
-}
-
-TEST_F(ScreenshotServiceTest, WritesTheOverlayFreePictureIntoTheFolder)
-{
-    QTemporaryDir folder;
-    const auto path = captureFile(folder.path());
-    ASSERT_TRUE(path.has_value());
-    EXPECT_TRUE(QFileInfo(*path).fileName().startsWith(QStringLiteral("pennoxa_overlay_")));
-    EXPECT_TRUE(path->endsWith(QStringLiteral(".png")));
-    EXPECT_EQ(QFileInfo(*path).absolutePath(), QDir(folder.path()).absolutePath());
-    EXPECT_EQ(QImage(*path).convertToFormat(QImage::Format_RGB32), picture(0xFF00FF00));
-    EXPECT_EQ(calls, QStringList({ "exclude on", "captureDesktop", "exclude off" }));
-}
-
-TEST_F(ScreenshotServiceTest, AFileThatCannotBeWrittenOrCapturedIsNone)
-{
-    EXPECT_FALSE(captureFile(temp.path() + QStringLiteral("/missing/folder")).has_value());
-    EXPECT_EQ(
-        CapturedLog::startingWith(QStringLiteral("ScreenshotService.captureOverlaySnapshotToFile failed: "))
-            .size(),
-        1);
-
-    captureReply = ChannelReply::success(QVariant());
-    fallback = QImage();
-    EXPECT_FALSE(captureFile(temp.path()).has_value());
-    EXPECT_TRUE(temporaryFiles().isEmpty());
-}
-
-TEST_F(ScreenshotServiceTest, FilesNotYetHandedOverAreRemovedAtQuit)
-{
-    // Large enough that writing it takes longer than handing the capture to the writer.
-    QImage large(3000, 2000, QImage::Format_RGB32);
-    large.fill(0xFF336699);
-    captureReply = ChannelReply::success(QVariant::fromValue(large));
-    bool answered = false;
-    ScreenshotService::captureOverlaySnapshotToFile(
-        temp.path(), [&](const std::optional<QString>&) { answered = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return calls.contains(QStringLiteral("exclude off")); }, 5000));
-    ASSERT_FALSE(answered);
-    ScreenshotService::discardPendingFiles();
-    EXPECT_TRUE(temporaryFiles().isEmpty());
-    QTest::qWait(20);
-    EXPECT_FALSE(answered);
-    EXPECT_TRUE(temporaryFiles().isEmpty());
+    run([this](ScreenshotService& s, const auto& done) { s.captureToDirectory(folder_.path(), done); });
+    source_.screen = pennoxa::testing::quarteredScreen(QSize(8, 8));
+    const UserScreenshot second
+        = run([this](ScreenshotService& s, const auto& done) { s.captureToDirectory(folder_.path(), done); });
+    EXPECT_EQ(QImage(second.path, "PNG").size(), QSize(8, 8));
+    EXPECT_EQ(filesInFolder().size(), 1);
 }
 
 } // namespace
