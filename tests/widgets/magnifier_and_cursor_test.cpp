@@ -164,6 +164,39 @@ TEST(PulsingCursor, FollowingThePointerDoesNotRestartThePulse)
     EXPECT_EQ(ringAlphaAtRadius(image, { 50, 50 }, radius), 0);
 }
 
+// The soft halo is blurred once per radius step and colour; frames only draw pictures.
+TEST(PulsingCursor, GlowIsBlurredOncePerRadiusNotPerFrame)
+{
+    QWidget parent;
+    parent.resize(200, 200);
+    auto* cursor = new PulsingCursor(&parent);
+    cursor->resize(parent.size());
+    cursor->setPosition(QPointF(100, 100));
+    auto paintCycle = [&] {
+        for (int t = 0; t < 1000; t += 16) {
+            cursor->animation().setCurrentTime(t);
+            grabParent(parent);
+        }
+    };
+    paintCycle();
+    const int made = cursor->glowPictures().madeCount();
+    EXPECT_GT(made, 0);
+    paintCycle();
+    cursor->setPosition(QPointF(60, 70));
+    paintCycle();
+    EXPECT_EQ(cursor->glowPictures().madeCount(), made);
+
+    // The halo reaches beyond the thin ring and fades out within its blur.
+    cursor->animation().setCurrentTime(0);
+    const QImage frame = grabParent(parent);
+    EXPECT_GT(qAlpha(frame.pixel(60 + 8 + 6, 70)), 0);
+    EXPECT_EQ(qAlpha(frame.pixel(60 + 8 + 22, 70)), 0);
+
+    cursor->setColor(0xFF2196F3);
+    paintCycle();
+    EXPECT_GT(cursor->glowPictures().madeCount(), made);
+}
+
 TEST(PulsingCursor, PulsesOnlyWhileShown)
 {
     QWidget parent;
