@@ -74,8 +74,9 @@ int waitForRed(Display* display, int x, int y, double seconds)
 int ping(Display* display, Window window, double seconds)
 {
     const Window root = DefaultRootWindow(display);
-    // The answer is sent to the root window for its substructure listeners.
-    XSelectInput(display, root, SubstructureNotifyMask);
+    // The answer goes to the root window, for its structure listeners (Qt) or its substructure
+    // listeners (GTK).
+    XSelectInput(display, root, StructureNotifyMask | SubstructureNotifyMask);
     const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
     const Atom ping = XInternAtom(display, "_NET_WM_PING", False);
 

@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -204,13 +205,15 @@ TEST(PulsingCursor, PulsesOnlyWhileShown)
     auto* cursor = new PulsingCursor(&parent);
     cursor->hide();
     parent.show();
-    EXPECT_NE(cursor->animation().state(), QAbstractAnimation::Running)
-        << "a hidden ring keeps the overlay ticking";
+    EXPECT_FALSE(cursor->isPulsing()) << "a hidden ring keeps the overlay ticking";
 
     cursor->show();
-    EXPECT_EQ(cursor->animation().state(), QAbstractAnimation::Running);
+    EXPECT_TRUE(cursor->isPulsing());
+    const int before = cursor->animation().currentTime();
+    QTest::qWait(100);
+    EXPECT_NE(cursor->animation().currentTime(), before) << "the pulse does not move on";
     cursor->hide();
-    EXPECT_NE(cursor->animation().state(), QAbstractAnimation::Running);
+    EXPECT_FALSE(cursor->isPulsing());
 }
 
 } // namespace

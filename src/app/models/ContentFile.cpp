@@ -401,13 +401,13 @@ void ContentFile::save(const DrawingContent& content)
     }
 }
 
-std::optional<DrawingContent> ContentFile::load(qint64 nowMs)
+ContentFile::Reading ContentFile::read(const QString& filePath, qint64 nowMs)
 {
-    const QString filePath = path();
+    Reading reading;
     if (!QFileInfo::exists(filePath)) {
-        return std::nullopt;
+        return reading;
     }
-    QString error;
+    reading.exists = true;
     try {
         QFile file(filePath);
         if (!file.open(QIODevice::ReadOnly)) {
@@ -415,13 +415,29 @@ std::optional<DrawingContent> ContentFile::load(qint64 nowMs)
         }
         // Mapped rather than read, so a large file is not copied once more.
         if (const uchar* mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr) {
-            return decode(reinterpret_cast<const char*>(mapped), static_cast<size_t>(file.size()), nowMs);
+            reading.content
+                = decode(reinterpret_cast<const char*>(mapped), static_cast<size_t>(file.size()), nowMs);
+        } else {
+            reading.content = decode(file.readAll(), nowMs);
         }
-        return decode(file.readAll(), nowMs);
     } catch (const std::exception& failure) {
-        error = QString::fromUtf8(failure.what());
+        reading.error = QString::fromUtf8(failure.what());
     }
-    const KeptAside kept = keepAside(filePath);
+    return reading;
+}
+
+std::optional<DrawingContent> ContentFile::load(qint64 nowMs)
+{
+    return accept(read(path(), nowMs));
+}
+
+std::optional<DrawingContent> ContentFile::accept(Reading reading)
+{
+    if (!reading.exists || reading.content) {
+        return std::move(reading.content);
+    }
+    QString error = reading.error;
+    const KeptAside kept = keepAside(path());
     if (kept.name) {
         error += QStringLiteral(" (the file is kept as %1)").arg(*kept.name);
     } else {

@@ -112,29 +112,32 @@ PulsingCursor::PulsingCursor(QWidget* parent)
     animation_.setLoopCount(-1);
     animation_.setEasingCurve(QEasingCurve::Linear);
     connect(&animation_, &QVariantAnimation::valueChanged, this, [this] {
-        // The pulse is shown at a modest rate; the animation itself keeps its own clock.
-        if (sinceFrame_.isValid() && sinceFrame_.elapsed() < ringFrameMs) {
-            return;
-        }
         const PulsingRingPainter next(position_, color_, scale(), opacity());
         const PulsingRingPainter shown(position_, color_, paintedScale_, paintedOpacity_);
         if (next.shouldRepaint(shown)) {
-            sinceFrame_.start();
             requestRepaint(ringArea(position_).toAlignedRect());
         }
+    });
+    // A timer of its own: the toolkit's animation clock would wake the program every display frame.
+    frameTimer_.setInterval(ringFrameMs);
+    connect(&frameTimer_, &QTimer::timeout, this, [this] {
+        const qint64 elapsed = sinceTick_.restart();
+        animation_.setCurrentTime(
+            static_cast<int>((animation_.currentTime() + elapsed) % animation_.duration()));
     });
 }
 
 void PulsingCursor::showEvent(QShowEvent*)
 {
-    if (animation_.state() != QAbstractAnimation::Running) {
-        animation_.start();
+    if (!frameTimer_.isActive()) {
+        sinceTick_.start();
+        frameTimer_.start();
     }
 }
 
 void PulsingCursor::hideEvent(QHideEvent*)
 {
-    animation_.stop();
+    frameTimer_.stop();
 }
 
 double PulsingCursor::eased() const

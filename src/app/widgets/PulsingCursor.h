@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QRgb>
+#include <QTimer>
 #include <QVariantAnimation>
 #include <QWidget>
 
@@ -47,8 +48,10 @@ public:
     void setFrameGate(FrameGate* gate) { frameGate_ = gate; }
     const GlowPictures& glowPictures() const { return glows_; }
 
-    // The running one-second cycle; tests seek it with setCurrentTime.
+    // The one-second cycle, advanced by the ring's own frame timer; tests seek it with
+    // setCurrentTime.
     QVariantAnimation& animation() { return animation_; }
+    bool isPulsing() const { return frameTimer_.isActive(); }
     double scale() const;
     double opacity() const;
 
@@ -71,7 +74,8 @@ private:
     double paintedOpacity_ = 0.0;
     GlowPictures glows_;
     FrameGate* frameGate_ = nullptr;
-    QElapsedTimer sinceFrame_;
+    QTimer frameTimer_;
+    QElapsedTimer sinceTick_;
 };
 
 } // namespace pennoxa

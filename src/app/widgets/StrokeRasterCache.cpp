@@ -33,6 +33,9 @@ QRegion areaOf(const Stroke& stroke)
 QImage paintedPatch(const QList<StrokePtr>& strokes, const QRegion& area, qreal ratio)
 {
     const QRect bounds = area.boundingRect();
+    if (bounds.isEmpty()) {
+        return {};
+    }
     QImage image((QSizeF(bounds.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
