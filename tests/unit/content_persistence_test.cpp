@@ -1,4 +1,6 @@
+#include "models/ContentFile.h"
 #include "models/DrawingState.h"
+#include "models/JsonReader.h"
 #include "support/CapturedLog.h"
 #include "support/ModelFixtures.h"
 
@@ -178,6 +180,11 @@ void PrintTo(const BadFileCase& c, std::ostream* os)
     *os << c.name;
 }
 
+// Hostile nesting, once at the top and once inside the first point, as a crafted file holds it.
+const std::string deepArrays(300000, '[');
+const std::string deepInsidePoint = R"({"strokes":[{"points":[)" + std::string(300000, '[');
+const std::string unknownKeyTooDeep = R"({"later":)" + std::string(40, '[') + std::string(40, ']') + "}";
+
 class BadContentFileTest : public ContentPersistenceTest,
                            public ::testing::WithParamInterface<BadFileCase> { };
 
@@ -215,8 +222,41 @@ INSTANTIATE_TEST_SUITE_P(ContentFile, BadContentFileTest,
         BadFileCase { "trailingGarbage", R"({"strokes":[]} x)" },
         BadFileCase { "textWithoutText",
             R"({"textElements":[{"id":"1","px":1,"py":2,"color":0,"fontSize":16,"ts":3}]})" },
-        BadFileCase { "regionWithoutEdges", R"({"blurRegions":[{"id":"1"}]})" }),
+        BadFileCase { "regionWithoutEdges", R"({"blurRegions":[{"id":"1"}]})" },
+        BadFileCase { "deepArrays", deepArrays.c_str() },
+        BadFileCase { "deepInsidePoint", deepInsidePoint.c_str() },
+        BadFileCase { "unknownKeyTooDeep", unknownKeyTooDeep.c_str() }),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ContentPersistenceTest, NestingUpToTheLimitIsRead)
+{
+    // Unknown keys may nest, as long as the whole stays within the limit.
+    const int depth = json::maxDepth - 1; // the top-level object is the first level
+    writeFile(path(),
+        R"({"strokes":[],"later":)" + QByteArray(depth, '[') + QByteArray(depth, ']')
+            + R"(,"whiteboardMode":true})");
+    state.loadContent();
+    EXPECT_TRUE(state.isWhiteboardMode());
+    EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join('\n').toStdString();
+}
+
+TEST_F(ContentPersistenceTest, AnAbsurdlyLargeFileIsKeptAsideUnread)
+{
+    drawSomething(state);
+    {
+        QDir().mkpath(QFileInfo(path()).absolutePath());
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{");
+        ASSERT_TRUE(file.resize(ContentFile::maxFileSize + 1)); // sparse: costs no disk
+    }
+    state.loadContent();
+    EXPECT_EQ(state.strokes().size(), 1);
+    const QStringList failures = CapturedLog::startingWith(QStringLiteral("Error loading drawing content: "));
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures.front().contains(QStringLiteral("larger than"))) << failures.front().toStdString();
+    EXPECT_EQ(QFileInfo(path() + ".bak").size(), ContentFile::maxFileSize + 1);
+}
 
 TEST_F(ContentPersistenceTest, EveryBadFileGetsItsOwnBackup)
 {

@@ -196,7 +196,11 @@ TEST_P(BrokenPreferencesFileTest, IsKeptAsideWithOneLogLineAndDefaultsApply)
 INSTANTIATE_TEST_SUITE_P(Files, BrokenPreferencesFileTest,
     ::testing::Values(BrokenFileCase { "truncated", R"({"theme_mode": "da)" }, BrokenFileCase { "empty", "" },
         BrokenFileCase { "array", R"(["theme_mode"])" }, BrokenFileCase { "string", R"("dark")" },
-        BrokenFileCase { "binary", QByteArray("\x00\x01\x02", 3) }),
+        BrokenFileCase { "binary", QByteArray("\x00\x01\x02", 3) },
+        BrokenFileCase { "deepArrays", QByteArray(300000, '[') },
+        BrokenFileCase { "deepObjects", QByteArray(R"({"a":)").repeated(100000) },
+        BrokenFileCase {
+            "tooLarge", R"({"pad":")" + QByteArray(PreferencesStore::maxFileSize, ' ') + R"("})" }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PreferencesStoreTest, AnEarlierKeptFileIsNeverOverwritten)

@@ -1,5 +1,6 @@
 #include "models/ContentFile.h"
 
+#include "models/JsonReader.h"
 #include "platform/Log.h"
 
 #include <QBuffer>
@@ -8,11 +9,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
-
-#include <rapidjson/encodedstream.h>
-#include <rapidjson/error/en.h>
-#include <rapidjson/memorystream.h>
-#include <rapidjson/reader.h>
 
 #include <set>
 #include <string>
@@ -345,17 +341,12 @@ QByteArray ContentFile::encode(const DrawingContent& content)
 DrawingContent ContentFile::decode(const char* text, size_t size, qint64 nowMs)
 {
     ContentReader handler(nowMs);
-    rapidjson::MemoryStream memory(text, size);
-    rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> input(memory);
-    rapidjson::Reader reader;
-    // Full precision, so every double written reads back bit for bit.
-    const rapidjson::ParseResult result = reader.Parse<rapidjson::kParseFullPrecisionFlag>(input, handler);
+    const std::string parseError = json::parseEvents(text, size, handler);
     if (!handler.error.empty()) {
         throw JsonError(handler.error);
     }
-    if (result.IsError()) {
-        throw JsonError(std::string(rapidjson::GetParseError_En(result.Code())) + " at offset "
-            + std::to_string(result.Offset()));
+    if (!parseError.empty()) {
+        throw JsonError(parseError);
     }
     return std::move(handler.content);
 }
@@ -408,18 +399,27 @@ ContentFile::Reading ContentFile::read(const QString& filePath, qint64 nowMs)
         return reading;
     }
     reading.exists = true;
+    const std::string tooLarge = "the file is larger than " + std::to_string(maxFileSize) + " bytes";
     try {
         QFile file(filePath);
         if (!file.open(QIODevice::ReadOnly)) {
             throw JsonError(file.errorString().toStdString());
         }
+        if (file.size() > maxFileSize) {
+            throw JsonError(tooLarge);
+        }
         // Mapped rather than read, so a large file is not copied once more.
         if (const uchar* mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr) {
             reading.content
                 = decode(reinterpret_cast<const char*>(mapped), static_cast<size_t>(file.size()), nowMs);
-        } else {
-            reading.content = decode(file.readAll(), nowMs);
+            return reading;
         }
+        // Not a plain file (a pipe, a device): read no more than a plain file may hold.
+        const QByteArray text = file.read(maxFileSize + 1);
+        if (text.size() > maxFileSize) {
+            throw JsonError(tooLarge);
+        }
+        reading.content = decode(text, nowMs);
     } catch (const std::exception& failure) {
         reading.error = QString::fromUtf8(failure.what());
     }

@@ -26,6 +26,10 @@ struct DrawingContent {
 // moved aside before anything overwrites it, so the user's drawing is never lost unseen.
 class ContentFile {
 public:
+    // A million points take about 70 MB; a file seven times that is no drawing a person made, and
+    // reading it would cost as much memory again.
+    static constexpr qint64 maxFileSize = qint64(512) << 20;
+
     static QString path();
 
     // Streams the JSON text to the device; raises std::runtime_error when the device fails.

@@ -1,6 +1,4 @@
-#include "models/Json.h"
-
-#include <rapidjson/error/en.h>
+#include "models/JsonReader.h"
 
 namespace pennoxa::json {
 
@@ -62,16 +60,24 @@ void writeString(JsonWriter& writer, const QString& text)
     writer.String(utf8.constData(), static_cast<rapidjson::SizeType>(utf8.size()));
 }
 
-rapidjson::Document parse(const QByteArray& text)
+rapidjson::Document parse(const char* text, size_t size)
 {
     rapidjson::Document document;
-    // Full precision, so every double written reads back bit for bit.
-    document.Parse<rapidjson::kParseFullPrecisionFlag>(text.constData(), static_cast<size_t>(text.size()));
-    if (document.HasParseError()) {
-        throw JsonError(std::string(rapidjson::GetParseError_En(document.GetParseError())) + " at offset "
-            + std::to_string(document.GetErrorOffset()));
+    std::string error;
+    auto generate = [&](rapidjson::Document& target) {
+        error = parseEvents(text, size, target);
+        return error.empty();
+    };
+    document.Populate(generate);
+    if (!error.empty()) {
+        throw JsonError(error);
     }
     return document;
+}
+
+rapidjson::Document parse(const QByteArray& text)
+{
+    return parse(text.constData(), static_cast<size_t>(text.size()));
 }
 
 QByteArray toByteArray(const rapidjson::StringBuffer& buffer)

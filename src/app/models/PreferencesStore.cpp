@@ -181,13 +181,17 @@ bool PreferencesStore::readFile(QString* error)
         setError(error, QStringLiteral("cannot read %1: %2").arg(filePath_, file.errorString()));
         return false;
     }
-    const QByteArray bytes = file.readAll();
+    // Bounded even when the file is a device or a pipe that never ends.
+    const QByteArray bytes = file.read(maxFileSize + 1);
     if (file.error() != QFileDevice::NoError) {
         fileUnseen_ = true;
         setError(error, QStringLiteral("cannot read %1: %2").arg(filePath_, file.errorString()));
         return false;
     }
     file.close();
+    if (bytes.size() > maxFileSize) {
+        return moveAside(QStringLiteral("it is larger than %1 bytes").arg(maxFileSize), error);
+    }
 
     QMap<QString, PreferenceValue> loaded;
     try {

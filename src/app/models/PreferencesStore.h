@@ -27,6 +27,9 @@ class PreferencesStore : public QObject {
     Q_OBJECT
 
 public:
+    // The real file holds a few kilobytes; a larger one is not ours and is kept aside unread.
+    static constexpr qint64 maxFileSize = qint64(1) << 20;
+
     // Reads the store from filePath (a missing file is an empty store). Null, with the reason in
     // error, when the file exists but can be neither read nor moved aside.
     static std::unique_ptr<PreferencesStore> open(const QString& filePath, QString* error = nullptr);

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QString>
+
 namespace pennoxa {
 
 class HotkeyFacility;
+class ScreenCaptureFacility;
 class WindowFacility;
 
 // The desktop facilities a host hands to the library. Each member is an abstract interface from
@@ -11,6 +14,10 @@ class WindowFacility;
 struct Facilities {
     WindowFacility* window = nullptr;
     HotkeyFacility* hotkeys = nullptr;
+    // The deployment's crash-report endpoint (a Sentry DSN); empty: no report ever leaves.
+    QString crashReportEndpoint;
+    // Without it the user's screenshots report that capture is unavailable.
+    ScreenCaptureFacility* screenCapture = nullptr;
 };
 
 } // namespace pennoxa

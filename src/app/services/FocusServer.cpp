@@ -7,12 +7,15 @@
 #include <QTimer>
 
 #include <exception>
+#include <unistd.h>
 
 namespace pennoxa {
 
 FocusServer::FocusServer(QObject* parent)
     : QObject(parent)
     , server_(new QTcpServer(this))
+    , ownerLookup_(
+          [](const TcpEndpoint& peer, const TcpEndpoint& server) { return socketOwner(peer, server); })
 {
     connect(server_, &QTcpServer::newConnection, this, &FocusServer::accept);
 }
@@ -50,7 +53,7 @@ bool FocusServer::isFocusRequest(const QByteArray& chunk)
 void FocusServer::accept()
 {
     while (QTcpSocket* socket = server_->nextPendingConnection()) {
-        if (connections_ >= maxConnections) {
+        if (connections_ >= maxConnections || !peerIsThisUser(*socket)) {
             socket->abort();
             socket->deleteLater();
             continue;
@@ -73,8 +76,16 @@ void FocusServer::accept()
     }
 }
 
+bool FocusServer::peerIsThisUser(const QTcpSocket& socket) const
+{
+    const auto owner = ownerLookup_(
+        { socket.peerAddress(), socket.peerPort() }, { socket.localAddress(), socket.localPort() });
+    return owner && *owner == ::geteuid();
+}
+
 void FocusServer::readChunks(QTcpSocket* socket)
 {
+    bool handled = false;
     while (socket->bytesAvailable() > 0) {
         const QByteArray chunk = socket->read(maxChunkSize);
         if (chunk.isEmpty()) {
@@ -82,7 +93,11 @@ void FocusServer::readChunks(QTcpSocket* socket)
         }
         if (isFocusRequest(chunk)) {
             runCallback();
+            handled = true;
         }
+    }
+    if (handled) {
+        socket->disconnectFromHost();
     }
 }
 

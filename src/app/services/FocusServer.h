@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/SocketOwner.h"
+
 #include <QHostAddress>
 #include <QObject>
 
@@ -12,9 +14,12 @@ class QTcpSocket;
 
 namespace pennoxa {
 
-// Listens for "focus" requests from a second copy of the program. Each chunk of data a connection
-// delivers is judged alone; a connection never buffers more than a request needs and is dropped
-// after a while, so a peer that floods it or never closes costs almost nothing.
+// Listens for "focus" requests from a second copy of the program. Only a peer that belongs to this
+// user is heard: on a shared machine another user's copy must not bring this overlay forward.
+// Each chunk of data a connection delivers is judged alone; a connection never buffers more than a
+// request needs and is dropped after a while, so a peer that floods it or never closes costs almost
+// nothing. The connection is closed once a request has been handled, which tells the asking copy
+// it may go.
 class FocusServer : public QObject {
     Q_OBJECT
 
@@ -32,6 +37,11 @@ public:
     quint16 port() const;
     void close();
 
+    // Who owns the peer's end of a connection (peer end first); /proc by default.
+    using OwnerLookup
+        = std::function<std::optional<uint>(const TcpEndpoint& peer, const TcpEndpoint& server)>;
+    void setOwnerLookup(OwnerLookup lookup) { ownerLookup_ = std::move(lookup); }
+
     // Runs once for every request; replaces an earlier callback.
     void setOnFocus(std::function<void()> onFocus) { onFocus_ = std::move(onFocus); }
 
@@ -44,11 +54,13 @@ public:
 
 private:
     void accept();
+    bool peerIsThisUser(const QTcpSocket& socket) const;
     void readChunks(QTcpSocket* socket);
     void runCallback();
 
     QTcpServer* server_;
     std::function<void()> onFocus_;
+    OwnerLookup ownerLookup_;
     int connections_ = 0;
     std::chrono::milliseconds connectionLifetime_ = defaultConnectionLifetime;
 };

@@ -26,6 +26,8 @@ namespace {
 const QString lockFileName = QStringLiteral("pennoxa.instance.lock");
 const QByteArray requestText = QByteArrayLiteral("focus");
 constexpr int requestTimeoutMs = 1000;
+// The running copy may be busy for a moment before it looks at the request.
+constexpr int answerTimeoutMs = 3000;
 
 // Process-wide, as the service has no instances.
 std::optional<int> lockHandle;
@@ -77,11 +79,11 @@ void SingleInstanceService::requestExistingInstanceFocus()
 {
     QTcpSocket socket;
     socket.connectToHost(QHostAddress(QHostAddress::LocalHost), focusPort);
-    if (socket.waitForConnected(requestTimeoutMs) && socket.write(requestText) == requestText.size()) {
-        socket.disconnectFromHost();
-        if (socket.state() != QAbstractSocket::UnconnectedState) {
-            socket.waitForDisconnected(requestTimeoutMs);
-        }
+    if (socket.waitForConnected(requestTimeoutMs) && socket.write(requestText) == requestText.size()
+        && socket.waitForBytesWritten(requestTimeoutMs)) {
+        // Our end stays open until the running copy hangs up: it checks who owns this end, and the
+        // kernel forgets the owner of a socket once it is closed.
+        socket.waitForDisconnected(answerTimeoutMs);
     }
     socket.abort();
 }
