@@ -1,6 +1,7 @@
 // Canvas speed on a 1920 x 1080 overlay: a pointer move (model call and repaint of what it
 // changed) with nothing and with a million committed points on screen, a full rebuild of the
-// committed-stroke layer, and one laser tick with ten fading trails.
+// committed-stroke layer, undo and redo of one short stroke, and one laser tick with ten fading
+// trails.
 #include "models/MultiWorkspaceState.h"
 #include "models/SettingsState.h"
 #include "widgets/DrawingCanvas.h"
@@ -12,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 using namespace pennoxa;
@@ -115,6 +117,8 @@ void BM_CacheRebuild(benchmark::State& state)
     drawCommittedPoints(model, static_cast<int>(state.range(0)));
     const QList<StrokePtr> strokes = model.strokes();
     StrokeRasterCache cache;
+    // Painted here rather than on a worker, to time the painting itself.
+    cache.setBackgroundPoints(std::numeric_limits<qsizetype>::max());
     cache.resize(screen, 1.0);
     for (auto _ : state) {
         state.PauseTiming();
@@ -125,6 +129,33 @@ void BM_CacheRebuild(benchmark::State& state)
     state.counters["rebuilds"] = cache.rebuildCount();
 }
 BENCHMARK(BM_CacheRebuild)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+// Undo of a short stroke in the middle of 300, then its redo, on a layer of the given width and
+// height: only the stroke's area is painted again, so the cost does not grow with the screen.
+void BM_UndoRedoShortStroke(benchmark::State& state)
+{
+    const QSize size(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    QList<StrokePtr> strokes;
+    for (int i = 0; i < 300; ++i) {
+        const double x = 200 + (i % 30) * 70;
+        const double y = 80 + (i / 30) * 90;
+        strokes.append(
+            std::make_shared<const Stroke>(QList<DrawingPoint> { { { x, y }, 0 }, { { x + 15, y + 8 }, 8 },
+                                               { { x + 30, y }, 16 }, { { x + 45, y + 8 }, 24 } },
+                0xFFF44336, 12.0, StrokeCap::round, DrawingTool::freehand));
+    }
+    QList<StrokePtr> undone = strokes;
+    undone.removeAt(150);
+    StrokeRasterCache cache;
+    cache.resize(size, 1.0);
+    cache.sync(strokes);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(cache.sync(undone));
+        benchmark::DoNotOptimize(cache.sync(strokes));
+    }
+    state.counters["rebuilds"] = cache.rebuildCount();
+}
+BENCHMARK(BM_UndoRedoShortStroke)->Args({ 2560, 1024 })->Args({ 3840, 2160 })->Unit(benchmark::kMicrosecond);
 
 void BM_LaserTick(benchmark::State& state)
 {

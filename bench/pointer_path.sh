@@ -12,7 +12,7 @@
 #   undo    CPU per Ctrl+Z with 300 short strokes on screen (20 undos), and per redo
 #   load    with a 1,000,000-point drawing restored at start: start to overlay mapped, start to the
 #           drawing on screen, the longest time the overlay's event loop took to answer a ping
-#           (bench/ui_ping_probe) during the first seconds, then rest, hover and draw again.
+#           (bench/screen_probe) during the first seconds, then rest, hover and draw again.
 # CPU counts everything the program used from the first event until it settled again.
 #
 # Bench-only tools, not installed by scripts/install-deps.sh: gromit-mpx (checked below). The
@@ -21,8 +21,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
-export PENNOXA="$build/src/host/pennoxa" PROBE="$build/bench/ui_ping_probe"
-[ -x "$PENNOXA" ] && [ -x "$PROBE" ] || { echo "build pennoxa and ui_ping_probe first" >&2; exit 1; }
+export PENNOXA="$build/src/host/pennoxa" PROBE="$build/bench/screen_probe"
+[ -x "$PENNOXA" ] && [ -x "$PROBE" ] || { echo "build pennoxa and screen_probe first" >&2; exit 1; }
 command -v gromit-mpx >/dev/null 2>&1 || { echo "gromit-mpx is missing (apt-get install gromit-mpx)" >&2; exit 1; }
 
 export E2E_LAYOUT=${E2E_LAYOUT:-pair} QT_QPA_PLATFORM=xcb
@@ -30,10 +30,12 @@ export REST_SECONDS=${REST_SECONDS:-10} MOVES=${MOVES:-2000}
 exec "$root/tests/e2e/session.sh" bash -c '
 source "$(dirname "$0")/lib.sh"
 set -euo pipefail
+[ -z "${BENCH_TRACE:-}" ] || set -x
 
 # Processor time of every thread of a process, in nanoseconds.
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk "{s += \$1} END {printf \"%d\", s}"; }
-# Waits until the process uses less than it does at rest (plus a little) for two 100 ms windows.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk "{s += \$1} END {printf \"%.0f\", s}"; }
+# Waits until the process uses less than it does at rest (plus a little) for two 100 ms windows,
+# for at most ten seconds.
 settle() {
   local pid=$1 quiet=0 before after allowed
   allowed=$(awk -v r="${REST_RATE:-0}" "BEGIN {printf \"%d\", r * 1.5 * 1e8 + 3e6}")
@@ -42,6 +44,7 @@ settle() {
     if ((after - before < allowed)); then quiet=$((quiet + 1)); else quiet=0; fi
     ((quiet >= 2)) && return 0
   done
+  return 0
 }
 us_per() { awk -v ns="$1" -v n="$2" "BEGIN {printf \"%.0f\", ns / n / 1000}"; }
 ms_per() { awk -v ns="$1" -v n="$2" "BEGIN {printf \"%.1f\", ns / n / 1e6}"; }
@@ -49,15 +52,14 @@ ms_per() { awk -v ns="$1" -v n="$2" "BEGIN {printf \"%.1f\", ns / n / 1e6}"; }
 # xdotool arguments for MOVES distinct positions along a wave from (300, 500) to the right.
 wave() {
   awk -v n="$MOVES" -v dy="$1" "BEGIN { for (i = 1; i <= n; i++)
-    printf \"mousemove %d %d \", 300 + i, 500 + dy + int(150 * sin(i / 50)) }"
+    printf \"mousemove %d %d \", 300 + i, 500 + dy + int(150 * sin(i / 50)); print \"\" }"
 }
 
 # Sets REST_RATE (share of a core) and FIGURE.
 rest_figure() {
   local pid=$1 before after
   xdotool mousemove 1200 300
-  REST_RATE=0
-  settle "$pid"
+  sleep 2
   before=$(cpu_ns "$pid"); sleep "$REST_SECONDS"; after=$(cpu_ns "$pid")
   REST_RATE=$(awk -v ns=$((after - before)) -v s="$REST_SECONDS" "BEGIN {print ns / 1e9 / s}")
   FIGURE=$(awk -v r="$REST_RATE" "BEGIN {printf \"%.2f %%\", 100 * r}")
@@ -90,7 +92,7 @@ pointer_figures() {
 }
 
 pennoxa_prefs() {
-  write_preferences "\"remember_content_after_exit\": $1, \"default_color\": 4294901760,
+  write_preferences "\"remember_content_after_exit\": $1, \"default_color\": 4294901760, \"cursor_indicator_enabled\": true,
     \"toolbar_horizontal\": false, \"toolbar_position_x\": 20.0, \"toolbar_position_y\": 20.0"
 }
 
@@ -102,7 +104,8 @@ pennoxa_with_pen() {
   sleep 0.5
 }
 
-stroke_is_on_screen() { is_red_at "$1" "$2"; }
+# Waits up to ten seconds for the screen to be red at (x, y).
+stroke_is_on_screen() { "$PROBE" red "$1" "$2" 10 >/dev/null; }
 
 # 300 strokes of four points, then 20 undos and 20 redos; sets UNDO to "undo | redo" per key press.
 undo_figures() {
@@ -114,7 +117,7 @@ undo_figures() {
   done
   xdotool "${args[@]}"
   settle "$pid"
-  eventually stroke_is_on_screen $x $y || fail "the last short stroke is not on screen"
+  stroke_is_on_screen $x $y || fail "the last short stroke is not on screen"
   xdotool mousemove 1200 980
   settle "$pid"
   before=$(cpu_ns "$pid")
@@ -122,13 +125,13 @@ undo_figures() {
   settle "$pid"
   after=$(cpu_ns "$pid")
   undo=$(ms_per $((after - before)) 20)
-  stroke_is_on_screen $x $y && fail "Ctrl+Z did not reach pennoxa"
+  "$PROBE" red $x $y 0.1 >/dev/null && fail "Ctrl+Z did not reach pennoxa"
   before=$(cpu_ns "$pid")
   for ((i = 0; i < 20; i++)); do xdotool key ctrl+shift+z; sleep 0.05; done
   settle "$pid"
   after=$(cpu_ns "$pid")
   redo=$(ms_per $((after - before)) 20)
-  eventually stroke_is_on_screen $x $y || fail "Ctrl+Shift+Z did not bring the stroke back"
+  stroke_is_on_screen $x $y || fail "Ctrl+Shift+Z did not bring the stroke back"
   UNDO="$undo ms | $redo ms"
 }
 
@@ -140,7 +143,7 @@ write_million_points() {
       x = 300 + (s % 40) * 50; y = 150 + int(s / 40) * 32
       printf \"%s{\\\"points\\\":[\", (s ? \",\" : \"\")
       for (p = 0; p < 1000; p++) {
-        printf \"%s{\\\"dx\\\":%.2f,\\\"dy\\\":%.2f,\\\"ts\\\":%d}\", (p ? \",\" : \"\"), x, y, 1700000000000 + s * 10000 + p * 8
+        printf \"%s{\\\"dx\\\":%.2f,\\\"dy\\\":%.2f,\\\"ts\\\":%.0f}\", (p ? \",\" : \"\"), x, y, 1700000000000 + s * 10000 + p * 8
         x += rand() * 4 - 2; y += rand() * 4 - 2
       }
       printf \"],\\\"color\\\":4294901760,\\\"strokeWidth\\\":4.0,\\\"strokeCap\\\":1,\\\"tool\\\":\\\"freehand\\\"}\"
@@ -160,7 +163,7 @@ pennoxa_prefs false
 pennoxa_with_pen
 pointer_figures "$PENNOXA_PID" 0
 PENNOXA_DRAW=$DRAW_US
-eventually stroke_is_on_screen 300 500 || fail "the pen stroke is not on screen"
+stroke_is_on_screen 300 500 || fail "the pen stroke is not on screen"
 echo "| pennoxa | $LINE |"
 undo_figures "$PENNOXA_PID"
 stop_started; started=()
@@ -182,17 +185,17 @@ echo
 
 pennoxa_prefs true
 write_million_points
-rm -f "$E2E_TMP/shown"
 begin=$(now_ms)
-start_pennoxa
+"$PENNOXA" >>"$E2E_TMP/logs/pennoxa" 2>&1 &
+PENNOXA_PID=$!
+started+=("$PENNOXA_PID")
+for _ in $(seq 600); do overlay_window >/dev/null && break; sleep 0.05; done
+OVERLAY=$(overlay_window) || fail "the overlay never appeared"
 mapped=$(( $(now_ms) - begin ))
-"$PROBE" "$OVERLAY" 6 >"$E2E_TMP/probe" &
+"$PROBE" ping "$OVERLAY" 6 >"$E2E_TMP/probe" &
 probe=$!
 shown=none
-for _ in $(seq 120); do
-  if is_red_at 300 150; then shown=$(( $(now_ms) - begin )); break; fi
-  sleep 0.05
-done
+"$PROBE" red 300 150 30 >/dev/null && shown=$(( $(now_ms) - begin ))
 wait "$probe" || true
 read -r longest median answered unanswered <"$E2E_TMP/probe"
 echo "pennoxa with 1,000,000 points restored: overlay mapped after $mapped ms, drawing on screen after $shown ms;"
@@ -206,6 +209,7 @@ echo "|---|---|---|---|"
 pointer_figures "$PENNOXA_PID" 60
 BIG_DRAW=$DRAW_US
 echo "| pennoxa | $LINE |"
+kill -0 "$PENNOXA_PID" || fail "pennoxa ended during the run"
 stop_started; started=()
 echo
 awk -v p="$PENNOXA_DRAW" -v b="$BIG_DRAW" -v g="$GROMIT_DRAW" "BEGIN {

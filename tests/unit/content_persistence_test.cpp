@@ -312,3 +312,80 @@ TEST_F(ContentPersistenceTest, SaveCreatesTheDataFolderAndReportsWhenItCannot)
     EXPECT_EQ(CapturedLog::startingWith(QStringLiteral("Error saving drawing content: ")).size(), 1);
     EXPECT_EQ(readFile(folder), QByteArray("in the way"));
 }
+
+// Reading on a worker leaves the UI free; the drawing arrives with contentLoaded().
+class BackgroundLoadTest : public ContentPersistenceTest {
+protected:
+    void loadAndWait(DrawingState& target)
+    {
+        QSignalSpy loaded(&target, &DrawingState::contentLoaded);
+        target.loadContentInBackground();
+        ASSERT_TRUE(target.isLoadingContent());
+        ASSERT_TRUE(loaded.wait(5000));
+        EXPECT_FALSE(target.isLoadingContent());
+    }
+};
+
+TEST_F(BackgroundLoadTest, RestoresTheDrawingAndEmptiesTheHistory)
+{
+    drawSomething(state);
+    state.saveContent();
+
+    DrawingState restored(time.clock());
+    restored.setTool(DrawingTool::freehand);
+    loadAndWait(restored);
+    ASSERT_EQ(restored.strokes().size(), 1);
+    EXPECT_EQ(restored.strokes().front()->tool(), DrawingTool::arrow);
+    EXPECT_EQ(restored.textElements().size(), 1);
+    EXPECT_EQ(restored.blurRegions().size(), 1);
+    restored.undo();
+    EXPECT_EQ(restored.strokes().size(), 1) << "the history was not emptied";
+}
+
+TEST_F(BackgroundLoadTest, StrokesDrawnWhileReadingStayOnTopWithTheirHistory)
+{
+    drawSomething(state);
+    state.saveContent();
+
+    DrawingState restored(time.clock());
+    QSignalSpy loaded(&restored, &DrawingState::contentLoaded);
+    restored.loadContentInBackground();
+    restored.setTool(DrawingTool::freehand);
+    drawStroke(restored, { { 5, 5 }, { 50, 50 } });
+    ASSERT_TRUE(loaded.wait(5000));
+    ASSERT_EQ(restored.strokes().size(), 2);
+    EXPECT_EQ(restored.strokes().front()->tool(), DrawingTool::arrow);
+    EXPECT_EQ(restored.strokes().back()->tool(), DrawingTool::freehand);
+    restored.undo();
+    ASSERT_EQ(restored.strokes().size(), 1);
+    EXPECT_EQ(restored.strokes().front()->tool(), DrawingTool::arrow);
+}
+
+TEST_F(BackgroundLoadTest, SavingBeforeTheReadIsDoneKeepsTheDrawing)
+{
+    drawSomething(state);
+    state.saveContent();
+    const QByteArray saved = readFile(path());
+
+    DrawingState restored(time.clock());
+    restored.loadContentInBackground();
+    restored.saveContent(); // a quit right after the start
+    EXPECT_FALSE(restored.isLoadingContent());
+    EXPECT_EQ(restored.strokes().size(), 1);
+    EXPECT_EQ(readFile(path()), saved);
+}
+
+TEST_F(BackgroundLoadTest, MissingOrMalformedFilesChangeNothingAndTheBadFileIsKeptAside)
+{
+    DrawingState empty(time.clock());
+    QSignalSpy changed(&empty, &DrawingState::changed);
+    loadAndWait(empty);
+    EXPECT_EQ(changed.count(), 0);
+
+    writeFile(path(), R"({"strokes":[{"points":[]}]})");
+    loadAndWait(empty);
+    EXPECT_TRUE(empty.strokes().isEmpty());
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_TRUE(QFile::exists(path() + ".bak"));
+    EXPECT_EQ(CapturedLog::startingWith(QStringLiteral("Error loading drawing content: ")).size(), 1);
+}

@@ -3,6 +3,7 @@
 #include "support/ModelFixtures.h"
 #include "widgets/BlurDeleteButton.h"
 #include "widgets/DrawingCanvas.h"
+#include "widgets/FrameGate.h"
 #include "widgets/InteractiveBlurWidget.h"
 #include "widgets/InteractiveTextWidget.h"
 #include "widgets/MagnifierLens.h"
@@ -11,6 +12,7 @@
 #include "widgets/TextInputDialog.h"
 #include "widgets/pointer_input.h"
 
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPointingDevice>
@@ -442,14 +444,22 @@ TEST_F(DrawingCanvasTest, HiddenDrawingsStillRecordStrokes)
 class PaintRecorder : public QObject {
 public:
     QRegion painted;
+    std::function<void()> onPaint = [] {};
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::Paint) {
             painted += static_cast<QPaintEvent*>(event)->region();
+            onPaint();
         }
         return false;
     }
 };
+
+// Waits for the frame the canvas layers hold their repaints for.
+void waitForFrame()
+{
+    QTest::qWait(3 * FrameGate::frameMs);
+}
 
 TEST_F(DrawingCanvasTest, PointerMoveRepaintsOnlyItsSegment)
 {
@@ -465,10 +475,10 @@ TEST_F(DrawingCanvasTest, PointerMoveRepaintsOnlyItsSegment)
     pointer::press(top, { 100, 150 });
     pointer::move(top, { 104, 152 });
     pointer::move(top, { 108, 150 });
-    runPostedEvents();
+    waitForFrame();
     recorder.painted = QRegion();
     pointer::move(top, { 112, 152 });
-    runPostedEvents();
+    waitForFrame();
     const QRect area = recorder.painted.boundingRect();
     EXPECT_FALSE(area.isEmpty());
     EXPECT_LE(area.width(), 40);
@@ -476,8 +486,56 @@ TEST_F(DrawingCanvasTest, PointerMoveRepaintsOnlyItsSegment)
     pointer::release(top, { 112, 152 });
     EXPECT_EQ(canvas->strokeLayer()->cache().rebuildCount(), rebuilds);
 
+    // Undo repaints the removed stroke's area only, not the layer.
+    waitForFrame();
+    recorder.painted = QRegion();
     model.undo();
-    EXPECT_EQ(canvas->strokeLayer()->cache().rebuildCount(), rebuilds + 1);
+    waitForFrame();
+    EXPECT_EQ(canvas->strokeLayer()->cache().rebuildCount(), rebuilds);
+    EXPECT_FALSE(recorder.painted.isEmpty());
+    EXPECT_LE(recorder.painted.boundingRect().width(), 40);
+    EXPECT_LE(recorder.painted.boundingRect().height(), 40);
+}
+
+// However fast the pointer moves, the layers paint at most once per frame, and the frames still
+// repaint every segment of the stroke.
+TEST_F(DrawingCanvasTest, FastStrokeIsPaintedOncePerFrameWithEverySegment)
+{
+    settings.setCursorIndicatorEnabled(false);
+    model.setTool(DrawingTool::freehand);
+    model.setStrokeWidth(4);
+    QList<QPointF> zigzag;
+    for (int i = 0; i <= 40; ++i) {
+        zigzag.append({ 20.0 + i * 9, i % 2 == 0 ? 60.0 : 240.0 });
+    }
+    pointer::press(top, zigzag.front());
+    waitForFrame();
+    PaintRecorder recorder;
+    int paints = 0;
+    recorder.onPaint = [&paints] { ++paints; };
+    canvas->strokeLayer()->installEventFilter(&recorder);
+
+    QElapsedTimer moving;
+    moving.start();
+    for (qsizetype i = 1; i < zigzag.size(); ++i) {
+        pointer::move(top, zigzag[i]);
+        // Each move is handled in full, as if events arrived one by one.
+        QCoreApplication::sendPostedEvents();
+    }
+    const qint64 frames = moving.elapsed() / FrameGate::frameMs + 1;
+    waitForFrame();
+    EXPECT_LE(paints, frames + 1) << "more than one paint per frame";
+    ASSERT_EQ(model.currentStroke()->points().size(), zigzag.size());
+
+    const QImage image = top.grab().toImage();
+    const QRgb red = model.currentColor();
+    for (qsizetype i = 0; i + 1 < zigzag.size(); ++i) {
+        // The curve passes through the midpoints between samples.
+        const QPoint middle = ((zigzag[i] + zigzag[i + 1]) / 2.0).toPoint();
+        EXPECT_TRUE(recorder.painted.contains(middle)) << "segment " << i << " was never repainted";
+        EXPECT_EQ(image.pixel(middle), red) << "segment " << i;
+    }
+    pointer::release(top, zigzag.back());
 }
 
 } // namespace

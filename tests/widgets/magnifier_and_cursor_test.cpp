@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QThreadPool>
 
@@ -173,6 +174,39 @@ TEST(PulsingCursor, FollowingThePointerDoesNotRestartThePulse)
     EXPECT_EQ(ringAlphaAtRadius(image, { 50, 50 }, radius), 0);
 }
 
+// The soft halo is blurred once per radius step and colour; frames only draw pictures.
+TEST(PulsingCursor, GlowIsBlurredOncePerRadiusNotPerFrame)
+{
+    QWidget parent;
+    parent.resize(200, 200);
+    auto* cursor = new PulsingCursor(&parent);
+    cursor->resize(parent.size());
+    cursor->setPosition(QPointF(100, 100));
+    auto paintCycle = [&] {
+        for (int t = 0; t < 1000; t += 16) {
+            cursor->animation().setCurrentTime(t);
+            grabParent(parent);
+        }
+    };
+    paintCycle();
+    const int made = cursor->glowPictures().madeCount();
+    EXPECT_GT(made, 0);
+    paintCycle();
+    cursor->setPosition(QPointF(60, 70));
+    paintCycle();
+    EXPECT_EQ(cursor->glowPictures().madeCount(), made);
+
+    // The halo reaches beyond the thin ring and fades out within its blur.
+    cursor->animation().setCurrentTime(0);
+    const QImage frame = grabParent(parent);
+    EXPECT_GT(qAlpha(frame.pixel(60 + 8 + 6, 70)), 0);
+    EXPECT_EQ(qAlpha(frame.pixel(60 + 8 + 22, 70)), 0);
+
+    cursor->setColor(0xFF2196F3);
+    paintCycle();
+    EXPECT_GT(cursor->glowPictures().madeCount(), made);
+}
+
 TEST(PulsingCursor, PulsesOnlyWhileShown)
 {
     QWidget parent;
@@ -180,13 +214,15 @@ TEST(PulsingCursor, PulsesOnlyWhileShown)
     auto* cursor = new PulsingCursor(&parent);
     cursor->hide();
     parent.show();
-    EXPECT_NE(cursor->animation().state(), QAbstractAnimation::Running)
-        << "a hidden ring keeps the overlay ticking";
+    EXPECT_FALSE(cursor->isPulsing()) << "a hidden ring keeps the overlay ticking";
 
     cursor->show();
-    EXPECT_EQ(cursor->animation().state(), QAbstractAnimation::Running);
+    EXPECT_TRUE(cursor->isPulsing());
+    const int before = cursor->animation().currentTime();
+    QTest::qWait(100);
+    EXPECT_NE(cursor->animation().currentTime(), before) << "the pulse does not move on";
     cursor->hide();
-    EXPECT_NE(cursor->animation().state(), QAbstractAnimation::Running);
+    EXPECT_FALSE(cursor->isPulsing());
 }
 
 } // namespace

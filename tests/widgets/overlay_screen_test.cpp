@@ -206,6 +206,10 @@ TEST_F(OverlayScreenTest, RemembersContentOnlyWhenAsked)
     screen_.reset();
     settings_.setRememberContentAfterExit(true);
     start();
+    // The file is read on a worker; the drawing follows shortly.
+    for (int i = 0; i < 500 && model_.strokes().isEmpty(); ++i) {
+        QTest::qWait(10);
+    }
     EXPECT_EQ(model_.strokes().size(), 1);
 }
 

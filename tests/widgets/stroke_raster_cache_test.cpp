@@ -1,7 +1,9 @@
 #include "widgets/DrawingPainter.h"
 #include "widgets/StrokeRasterCache.h"
 
+#include <QCoreApplication>
 #include <QPainter>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -40,7 +42,7 @@ TEST_F(StrokeRasterCacheTest, AppendedStrokeIsPaintedOnTopWithoutARebuild)
     cache.sync(strokes);
     const int rebuilds = cache.rebuildCount();
     strokes.append(line({ 10, 70 }, { 110, 10 }, 0xFF2196F3));
-    const QRectF changed = cache.sync(strokes);
+    const QRectF changed = cache.sync(strokes).boundingRect();
     EXPECT_EQ(cache.rebuildCount(), rebuilds);
     EXPECT_EQ(cache.image(), renderedAtOnce(strokes));
     EXPECT_TRUE(changed.contains(QRectF(10, 10, 100, 60)));
@@ -57,21 +59,34 @@ TEST_F(StrokeRasterCacheTest, UnchangedListCostsNothing)
     EXPECT_EQ(cache.rebuildCount(), rebuilds);
 }
 
-TEST_F(StrokeRasterCacheTest, RemovalOrReplacementRebuildsTheWholeLayer)
+// Undo, erase and clear repaint only where the strokes that came or went were, and the picture is
+// the same as one painted from scratch.
+TEST_F(StrokeRasterCacheTest, RemovalOrInsertionRepaintsOnlyTheChangedStrokesArea)
 {
     const auto a = line({ 10, 10 }, { 110, 70 });
-    const auto b = line({ 10, 70 }, { 110, 10 }, 0xFF2196F3);
+    const auto b = line({ 20, 40 }, { 40, 50 }, 0xFF2196F3);
     const auto c = line({ 60, 0 }, { 60, 80 }, 0xFF4CAF50);
     cache.sync({ a, b, c });
     const int rebuilds = cache.rebuildCount();
+    const QRect areaOfB = DrawingPainter::inkBounds(*b).toAlignedRect();
 
-    // Erasing the middle stroke, then an undo putting it back, then a clear.
-    for (const QList<StrokePtr>& next :
-        { QList<StrokePtr> { a, c }, QList<StrokePtr> { a, b, c }, QList<StrokePtr> {} }) {
-        EXPECT_EQ(cache.sync(next), QRectF(0, 0, 120, 80));
-        EXPECT_EQ(cache.image(), renderedAtOnce(next));
+    struct Case {
+        const char* what;
+        QList<StrokePtr> next;
+        QRect changed;
+    };
+    const Case cases[] = {
+        { "erase the middle stroke", { a, c }, areaOfB },
+        { "undo puts it back under the last", { a, b, c }, areaOfB },
+        { "redo of an older erase", { b, c }, DrawingPainter::inkBounds(*a).toAlignedRect() },
+        { "clear", {}, (DrawingPainter::inkBounds(*b) | DrawingPainter::inkBounds(*c)).toAlignedRect() },
+    };
+    for (const Case& step : cases) {
+        SCOPED_TRACE(step.what);
+        EXPECT_EQ(cache.sync(step.next).boundingRect(), step.changed & QRect(0, 0, 120, 80));
+        EXPECT_EQ(cache.image(), renderedAtOnce(step.next));
     }
-    EXPECT_EQ(cache.rebuildCount(), rebuilds + 3);
+    EXPECT_EQ(cache.rebuildCount(), rebuilds);
 
     // Same length but a different stroke at the end is not an append.
     cache.sync({ a, b });
@@ -79,12 +94,44 @@ TEST_F(StrokeRasterCacheTest, RemovalOrReplacementRebuildsTheWholeLayer)
     EXPECT_EQ(cache.image(), renderedAtOnce({ a, c }));
 }
 
+// A change with more points than a frame can paint is painted on a worker; what changes meanwhile
+// is brought in once the picture is back.
+TEST_F(StrokeRasterCacheTest, LargeChangesArePaintedOnAWorkerAndCatchUp)
+{
+    QRegion announced;
+    int ready = 0;
+    cache.setOnReady([&](const QRegion& changed) {
+        announced += changed;
+        ++ready;
+    });
+    cache.setBackgroundPoints(3);
+    const auto a = line({ 10, 10 }, { 110, 70 });
+    const auto b = line({ 10, 70 }, { 110, 10 }, 0xFF2196F3);
+    const auto c = line({ 60, 0 }, { 60, 80 }, 0xFF4CAF50);
+
+    EXPECT_TRUE(cache.sync({ a, b }).isEmpty());
+    EXPECT_TRUE(cache.isPaintingInBackground());
+    EXPECT_TRUE(cache.sync({ a, b, c }).isEmpty());
+    for (int i = 0; i < 500 && ready == 0; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    ASSERT_EQ(ready, 1);
+    EXPECT_FALSE(cache.isPaintingInBackground());
+    QRegion expected;
+    for (const auto& stroke : { a, b, c }) {
+        expected += DrawingPainter::inkBounds(*stroke).toAlignedRect();
+    }
+    EXPECT_EQ(announced, expected & QRect(0, 0, 120, 80));
+    EXPECT_EQ(cache.image(), renderedAtOnce({ a, b, c }));
+}
+
 TEST_F(StrokeRasterCacheTest, ResizeRepaintsAtTheNewPixelRatio)
 {
     const QList<StrokePtr> strokes { line({ 10, 10 }, { 110, 70 }) };
     cache.sync(strokes);
     cache.resize(QSize(120, 80), 2.0);
-    EXPECT_EQ(cache.sync(strokes), QRectF(0, 0, 120, 80));
+    EXPECT_EQ(cache.sync(strokes), QRegion(0, 0, 120, 80));
     EXPECT_EQ(cache.image().size(), QSize(240, 160));
     EXPECT_EQ(qAlpha(cache.image().pixel(120, 80)), 255);
 }

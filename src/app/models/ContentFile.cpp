@@ -392,14 +392,14 @@ void ContentFile::save(const DrawingContent& content)
     }
 }
 
-std::optional<DrawingContent> ContentFile::load(qint64 nowMs)
+ContentFile::Reading ContentFile::read(const QString& filePath, qint64 nowMs)
 {
-    const QString filePath = path();
+    Reading reading;
     if (!QFileInfo::exists(filePath)) {
-        return std::nullopt;
+        return reading;
     }
+    reading.exists = true;
     const std::string tooLarge = "the file is larger than " + std::to_string(maxFileSize) + " bytes";
-    QString error;
     try {
         QFile file(filePath);
         if (!file.open(QIODevice::ReadOnly)) {
@@ -410,18 +410,34 @@ std::optional<DrawingContent> ContentFile::load(qint64 nowMs)
         }
         // Mapped rather than read, so a large file is not copied once more.
         if (const uchar* mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr) {
-            return decode(reinterpret_cast<const char*>(mapped), static_cast<size_t>(file.size()), nowMs);
+            reading.content
+                = decode(reinterpret_cast<const char*>(mapped), static_cast<size_t>(file.size()), nowMs);
+            return reading;
         }
         // Not a plain file (a pipe, a device): read no more than a plain file may hold.
         const QByteArray text = file.read(maxFileSize + 1);
         if (text.size() > maxFileSize) {
             throw JsonError(tooLarge);
         }
-        return decode(text, nowMs);
+        reading.content = decode(text, nowMs);
     } catch (const std::exception& failure) {
-        error = QString::fromUtf8(failure.what());
+        reading.error = QString::fromUtf8(failure.what());
     }
-    const KeptAside kept = keepAside(filePath);
+    return reading;
+}
+
+std::optional<DrawingContent> ContentFile::load(qint64 nowMs)
+{
+    return accept(read(path(), nowMs));
+}
+
+std::optional<DrawingContent> ContentFile::accept(Reading reading)
+{
+    if (!reading.exists || reading.content) {
+        return std::move(reading.content);
+    }
+    QString error = reading.error;
+    const KeptAside kept = keepAside(path());
     if (kept.name) {
         error += QStringLiteral(" (the file is kept as %1)").arg(*kept.name);
     } else {

@@ -39,10 +39,20 @@ public:
     static DrawingContent decode(const char* text, size_t size, qint64 nowMs);
     static DrawingContent decode(const QByteArray& text, qint64 nowMs);
 
+    // What reading the file found; made on any thread, as it changes nothing.
+    struct Reading {
+        bool exists = false;
+        std::optional<DrawingContent> content;
+        QString error;
+    };
+    static Reading read(const QString& filePath, qint64 nowMs);
+
     // Both log their failures and never raise.
     void save(const DrawingContent& content);
     // Nothing when there is no file or it failed to load.
     std::optional<DrawingContent> load(qint64 nowMs);
+    // The second half of load, for a reading made elsewhere: an unreadable file is moved aside.
+    std::optional<DrawingContent> accept(Reading reading);
 
 private:
     // The name the unreadable file now has, or an error text.

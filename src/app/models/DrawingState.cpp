@@ -4,9 +4,12 @@
 #include "models/ElementLookup.h"
 #include "platform/Log.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <future>
 
 namespace pennoxa {
 
@@ -712,25 +715,114 @@ QString DrawingState::contentFilePath()
     return ContentFile::path();
 }
 
+// A read of the content file on a worker; gone when the state is.
+struct DrawingState::PendingLoad {
+    DrawingState* owner;
+    std::future<ContentFile::Reading> reading;
+    DrawingContent before; // the drawing when the read began
+};
+
 void DrawingState::saveContent()
 {
+    // A load still on its way is taken in first, so a quick quit never writes over the drawing.
+    if (pendingLoad_) {
+        finishBackgroundLoad();
+    }
     contentFile_.save({ strokes_, textElements_, blurRegions_, isWhiteboardMode_ });
 }
 
 void DrawingState::loadContent()
 {
-    auto content = contentFile_.load(now());
-    if (!content) {
+    if (pendingLoad_) {
+        finishBackgroundLoad();
+    }
+    if (auto content = contentFile_.load(now())) {
+        applyContent(std::move(*content));
+    }
+}
+
+void DrawingState::loadContentInBackground()
+{
+    if (pendingLoad_) {
         return;
     }
-    strokes_ = std::move(content->strokes);
-    textElements_ = std::move(content->textElements);
-    blurRegions_ = std::move(content->blurRegions);
-    if (content->whiteboardMode) {
+    auto task = std::make_shared<std::packaged_task<ContentFile::Reading()>>(
+        [path = ContentFile::path(), nowMs = now()] { return ContentFile::read(path, nowMs); });
+    pendingLoad_ = std::make_shared<PendingLoad>(
+        PendingLoad { this, task->get_future(), { strokes_, textElements_, blurRegions_, false } });
+    std::weak_ptr<PendingLoad> pending = pendingLoad_;
+    QThreadPool::globalInstance()->start([task, pending] {
+        (*task)();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [pending] {
+                if (const auto alive = pending.lock()) {
+                    alive->owner->finishBackgroundLoad();
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void DrawingState::finishBackgroundLoad()
+{
+    if (!pendingLoad_) {
+        return;
+    }
+    if (auto content = contentFile_.accept(pendingLoad_->reading.get())) {
+        applyContent(std::move(*content));
+    }
+    pendingLoad_.reset();
+    Q_EMIT contentLoaded();
+}
+
+namespace {
+
+// The elements of now that were not in before, in their order.
+template <typename T, typename Same>
+QList<T> addedSince(const QList<T>& before, const QList<T>& now, Same same)
+{
+    QList<T> added;
+    for (const T& element : now) {
+        if (std::none_of(before.begin(), before.end(), [&](const T& old) { return same(old, element); })) {
+            added.append(element);
+        }
+    }
+    return added;
+}
+
+} // namespace
+
+// Replaces the drawing, unless it changed while a background read was on its way.
+void DrawingState::applyContent(DrawingContent content)
+{
+    const DrawingContent* before = pendingLoad_ ? &pendingLoad_->before : nullptr;
+    const bool untouched = before == nullptr
+        || (strokes_.constData() == before->strokes.constData()
+            && textElements_.constData() == before->textElements.constData()
+            && blurRegions_.constData() == before->blurRegions.constData());
+    if (untouched) {
+        strokes_ = std::move(content.strokes);
+        textElements_ = std::move(content.textElements);
+        blurRegions_ = std::move(content.blurRegions);
+        undoStack_.clear();
+        redoStack_.clear();
+    } else {
+        // Made while the file was still being read: kept above the loaded drawing, with the history
+        // that made it.
+        strokes_ = content.strokes
+            + addedSince(
+                before->strokes, strokes_, [](const StrokePtr& a, const StrokePtr& b) { return a == b; });
+        textElements_ = content.textElements
+            + addedSince(before->textElements, textElements_,
+                [](const TextElement& a, const TextElement& b) { return a.id == b.id; });
+        blurRegions_ = content.blurRegions
+            + addedSince(before->blurRegions, blurRegions_,
+                [](const BlurRegion& a, const BlurRegion& b) { return a.id == b.id; });
+    }
+    if (content.whiteboardMode) {
         isWhiteboardMode_ = true;
     }
-    undoStack_.clear();
-    redoStack_.clear();
     notify();
 }
 

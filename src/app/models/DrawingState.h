@@ -145,6 +145,10 @@ public:
     // The content file "drawing_content.json" in the application data folder.
     void saveContent();
     void loadContent();
+    // The same, with the file read and decoded on a worker thread so a large drawing never stalls
+    // the UI; contentLoaded() follows on this thread. Strokes drawn meanwhile stay on top.
+    void loadContentInBackground();
+    bool isLoadingContent() const { return pendingLoad_ != nullptr; }
     static QString contentFilePath();
 
     // Background images. The capture source is the seam the screenshot service plugs into; without
@@ -166,11 +170,16 @@ public:
 Q_SIGNALS:
     void changed();
     void drawingEvent(pennoxa::DrawingEvent event);
+    void contentLoaded();
 
 private:
+    struct PendingLoad;
+
     friend class DrawAction;
 
     void notify();
+    void finishBackgroundLoad();
+    void applyContent(DrawingContent content);
     void sendEvent(DrawingEvent event);
     void record(std::unique_ptr<DrawAction> action);
     void applyAndRecord(std::unique_ptr<DrawAction> action);
@@ -228,6 +237,7 @@ private:
     quint64 magnifierCapture_ = 0;
     quint64 magnifierCaptures_ = 0;
     ContentFile contentFile_;
+    std::shared_ptr<PendingLoad> pendingLoad_;
 };
 
 } // namespace pennoxa

@@ -10,6 +10,8 @@ MultiWorkspaceState::MultiWorkspaceState(Clock clock, QObject* parent)
 {
     connect(drawingState_.get(), &DrawingState::changed, this, &MultiWorkspaceState::onStateChanged);
     connect(drawingState_.get(), &DrawingState::drawingEvent, this, &MultiWorkspaceState::drawingEvent);
+    connect(
+        drawingState_.get(), &DrawingState::contentLoaded, this, &MultiWorkspaceState::afterContentLoaded);
 }
 
 MultiWorkspaceState::~MultiWorkspaceState() = default;
@@ -46,6 +48,16 @@ void MultiWorkspaceState::initializeDefaults(const DrawingDefaults& defaults)
 void MultiWorkspaceState::loadContent()
 {
     drawingState_->loadContent();
+    afterContentLoaded();
+}
+
+void MultiWorkspaceState::loadContentInBackground()
+{
+    drawingState_->loadContentInBackground();
+}
+
+void MultiWorkspaceState::afterContentLoaded()
+{
     if (!drawingState_->blurRegions().isEmpty() && drawingState_->frozenBackground().isNull()) {
         freezeBackground();
     }

@@ -124,6 +124,8 @@ public:
     void saveContent() { drawingState_->saveContent(); }
     // Restored privacy rectangles need a desktop picture to obscure.
     void loadContent();
+    // Reads the file on a worker thread; the background step follows once the content is in.
+    void loadContentInBackground();
 
     void setCaptureSource(DesktopCaptureSource* source) { drawingState_->setCaptureSource(source); }
     void setAnnotationCompositor(AnnotationCompositor compositor, std::function<QSizeF()> logicalDesktopSize)
@@ -143,6 +145,7 @@ Q_SIGNALS:
 
 private:
     void onStateChanged();
+    void afterContentLoaded();
 
     std::unique_ptr<DrawingState> drawingState_;
     bool isFreezingBackground_ = false;

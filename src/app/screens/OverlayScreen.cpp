@@ -227,7 +227,7 @@ void OverlayScreen::postFrameStart()
         }
     });
     if (settings_->rememberContentAfterExit()) {
-        model_->loadContent();
+        model_->loadContentInBackground();
     }
     updateClickThrough();
 }

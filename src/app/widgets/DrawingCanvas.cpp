@@ -3,6 +3,7 @@
 #include "models/MultiWorkspaceState.h"
 #include "models/SettingsState.h"
 #include "widgets/BlurDeleteButton.h"
+#include "widgets/FrameGate.h"
 #include "widgets/InteractiveBlurWidget.h"
 #include "widgets/InteractiveTextWidget.h"
 #include "widgets/MagnifierLens.h"
@@ -49,9 +50,12 @@ DrawingCanvas::DrawingCanvas(
     setMouseTracking(true);
     setAttribute(Qt::WA_TabletTracking);
 
+    frameGate_ = new FrameGate(this);
     cursorIndicator_ = new PulsingCursor(this);
+    cursorIndicator_->setFrameGate(frameGate_);
     cursorIndicator_->hide();
     strokeLayer_ = new StrokeLayer(clock_, this);
+    strokeLayer_->setFrameGate(frameGate_);
     lens_ = new MagnifierLens(this);
     lens_->hide();
     // A full desktop takes longer than a frame to blur; the regions show it once it is ready.

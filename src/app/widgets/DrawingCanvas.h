@@ -17,6 +17,7 @@ class QTabletEvent;
 namespace pennoxa {
 
 class BlurDeleteButton;
+class FrameGate;
 class InteractiveBlurWidget;
 class InteractiveTextWidget;
 class MagnifierLens;
@@ -110,6 +111,7 @@ private:
     bool tabletOwned_ = false;
     bool needsRestack_ = true;
 
+    FrameGate* frameGate_ = nullptr;
     StrokeLayer* strokeLayer_ = nullptr;
     PulsingCursor* cursorIndicator_ = nullptr;
     MagnifierLens* lens_ = nullptr;

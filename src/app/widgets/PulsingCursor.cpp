@@ -1,6 +1,7 @@
 #include "widgets/PulsingCursor.h"
 
 #include "widgets/Easing.h"
+#include "widgets/FrameGate.h"
 #include "widgets/GaussianBlur.h"
 
 #include <QPaintEvent>
@@ -16,8 +17,13 @@ constexpr double baseRadius = 16.0;
 constexpr double ringWidth = 2.5;
 constexpr double glowWidth = 6.0;
 constexpr double glowSigma = 4.0;
+constexpr double glowAlpha = 0.3;
 // Largest reach of the glow beyond the ring's radius: half its width plus three sigmas.
 constexpr double glowReach = glowWidth / 2.0 + 3.0 * glowSigma + 2.0;
+// Glow pictures exist for radii this far apart; the nearest is drawn, off by at most 1/8 px.
+constexpr double glowStep = 0.25;
+// The pulse is a slow, soft animation: 30 frames a second show it smoothly.
+constexpr int ringFrameMs = 33;
 
 // One frame of the ring: a thin circle, with a soft blurred halo drawn over it.
 class PulsingRingPainter {
@@ -30,7 +36,7 @@ public:
     {
     }
 
-    void paint(QPainter& painter) const
+    void paint(QPainter& painter, GlowPictures& glows) const
     {
         const double radius = baseRadius * scale_;
         painter.save();
@@ -38,8 +44,11 @@ public:
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(withOpacity(opacity_), ringWidth));
         painter.drawEllipse(centre_, radius, radius);
-        painter.drawImage(
-            QPointF(centre_.x() - radius - glowReach, centre_.y() - radius - glowReach), glow(radius));
+        // Blurring is linear, so the glow at full strength faded by the opacity is the glow of
+        // the faded colour: one picture per radius serves every frame.
+        const GlowPictures::Picture& glow = glows.at(color_, radius);
+        painter.setOpacity(opacity_);
+        painter.drawImage(centre_ - QPointF(glow.centre, glow.centre), glow.image);
         painter.restore();
     }
 
@@ -57,19 +66,6 @@ private:
         return c;
     }
 
-    QImage glow(double radius) const
-    {
-        const int side = static_cast<int>(std::ceil(2.0 * (radius + glowReach)));
-        QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(withOpacity(0.3 * opacity_), glowWidth));
-        painter.drawEllipse(QPointF(radius + glowReach, radius + glowReach), radius, radius);
-        painter.end();
-        return gaussianBlurred(image, glowSigma);
-    }
-
     QPointF centre_;
     QRgb color_;
     double scale_;
@@ -77,6 +73,34 @@ private:
 };
 
 } // namespace
+
+const GlowPictures::Picture& GlowPictures::at(QRgb color, double radius)
+{
+    const QRgb rgb = color | 0xFF000000u;
+    if (rgb != color_) {
+        color_ = rgb;
+        pictures_.clear();
+    }
+    const int step = static_cast<int>(std::lround(radius / glowStep));
+    auto found = pictures_.find(step);
+    if (found != pictures_.end()) {
+        return found->second;
+    }
+    const double r = step * glowStep;
+    const double centre = r + glowReach;
+    const int side = static_cast<int>(std::ceil(2.0 * centre));
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor c = QColor::fromRgb(rgb);
+    c.setAlphaF(static_cast<float>(glowAlpha));
+    painter.setPen(QPen(c, glowWidth));
+    painter.drawEllipse(QPointF(centre, centre), r, r);
+    painter.end();
+    ++madeCount_;
+    return pictures_.emplace(step, Picture { gaussianBlurred(image, glowSigma), centre }).first->second;
+}
 
 PulsingCursor::PulsingCursor(QWidget* parent)
     : QWidget(parent)
@@ -91,21 +115,29 @@ PulsingCursor::PulsingCursor(QWidget* parent)
         const PulsingRingPainter next(position_, color_, scale(), opacity());
         const PulsingRingPainter shown(position_, color_, paintedScale_, paintedOpacity_);
         if (next.shouldRepaint(shown)) {
-            update(ringArea(position_).toAlignedRect());
+            requestRepaint(ringArea(position_).toAlignedRect());
         }
+    });
+    // A timer of its own: the toolkit's animation clock would wake the program every display frame.
+    frameTimer_.setInterval(ringFrameMs);
+    connect(&frameTimer_, &QTimer::timeout, this, [this] {
+        const qint64 elapsed = sinceTick_.restart();
+        animation_.setCurrentTime(
+            static_cast<int>((animation_.currentTime() + elapsed) % animation_.duration()));
     });
 }
 
 void PulsingCursor::showEvent(QShowEvent*)
 {
-    if (animation_.state() != QAbstractAnimation::Running) {
-        animation_.start();
+    if (!frameTimer_.isActive()) {
+        sinceTick_.start();
+        frameTimer_.start();
     }
 }
 
 void PulsingCursor::hideEvent(QHideEvent*)
 {
-    animation_.stop();
+    frameTimer_.stop();
 }
 
 double PulsingCursor::eased() const
@@ -128,9 +160,10 @@ void PulsingCursor::setPosition(QPointF position)
     if (position == position_) {
         return;
     }
-    update(ringArea(position_).toAlignedRect());
+    QRegion dirty(ringArea(position_).toAlignedRect());
     position_ = position;
-    update(ringArea(position_).toAlignedRect());
+    dirty += ringArea(position_).toAlignedRect();
+    requestRepaint(dirty);
 }
 
 void PulsingCursor::setColor(QRgb color)
@@ -139,7 +172,16 @@ void PulsingCursor::setColor(QRgb color)
         return;
     }
     color_ = color;
-    update(ringArea(position_).toAlignedRect());
+    requestRepaint(ringArea(position_).toAlignedRect());
+}
+
+void PulsingCursor::requestRepaint(const QRegion& region)
+{
+    if (frameGate_ != nullptr) {
+        frameGate_->update(this, region);
+    } else {
+        update(region);
+    }
 }
 
 QRectF PulsingCursor::ringArea(QPointF centre) const
@@ -153,7 +195,7 @@ void PulsingCursor::paintEvent(QPaintEvent*)
     QPainter painter(this);
     paintedScale_ = scale();
     paintedOpacity_ = opacity();
-    PulsingRingPainter(position_, color_, paintedScale_, paintedOpacity_).paint(painter);
+    PulsingRingPainter(position_, color_, paintedScale_, paintedOpacity_).paint(painter, glows_);
 }
 
 } // namespace pennoxa

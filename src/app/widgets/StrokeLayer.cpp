@@ -1,6 +1,7 @@
 #include "widgets/StrokeLayer.h"
 
 #include "widgets/DrawingPainter.h"
+#include "widgets/FrameGate.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -58,6 +59,16 @@ StrokeLayer::StrokeLayer(Clock clock, QWidget* parent)
     , clock_(std::move(clock))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    cache_.setOnReady([this](const QRegion& changed) { requestRepaint(changed); });
+}
+
+void StrokeLayer::requestRepaint(const QRegion& region)
+{
+    if (frameGate_ != nullptr) {
+        frameGate_->update(this, region);
+    } else {
+        update(region);
+    }
 }
 
 QRegion StrokeLayer::currentStrokeChange(const std::optional<Stroke>& next) const
@@ -88,7 +99,7 @@ void StrokeLayer::setContent(const QList<StrokePtr>& strokes, const QList<Stroke
     }
     hasContent_ = true;
     version_ = version;
-    QRegion dirty = area(cache_.sync(strokes));
+    QRegion dirty = cache_.sync(strokes);
     strokes_ = strokes;
     if (!laserStrokes_.isEmpty() || !laserStrokes.isEmpty()) {
         dirty += laserArea(laserStrokes_);
@@ -98,7 +109,7 @@ void StrokeLayer::setContent(const QList<StrokePtr>& strokes, const QList<Stroke
     dirty += currentStrokeChange(currentStroke);
     currentStroke_ = currentStroke;
     if (!dirty.isEmpty()) {
-        update(dirty);
+        requestRepaint(dirty);
     }
 }
 

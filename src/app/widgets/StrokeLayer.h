@@ -10,6 +10,8 @@
 
 namespace pennoxa {
 
+class FrameGate;
+
 // The canvas layer that shows strokes: the committed ones from a raster cache, the fading laser
 // trails and the stroke in progress drawn over it. It repaints only when the model's version moved,
 // and then only the area that changed: for a new point of a pen stroke, the last segment.
@@ -22,7 +24,10 @@ public:
     void setContent(const QList<StrokePtr>& strokes, const QList<StrokePtr>& laserStrokes,
         const std::optional<Stroke>& currentStroke, quint64 version);
 
+    // Repaints then go out at most once per display frame, together with the other layers'.
+    void setFrameGate(FrameGate* gate) { frameGate_ = gate; }
     const StrokeRasterCache& cache() const { return cache_; }
+    StrokeRasterCache& cache() { return cache_; }
     quint64 version() const { return version_; }
 
 protected:
@@ -31,6 +36,7 @@ protected:
 
 private:
     QRegion currentStrokeChange(const std::optional<Stroke>& next) const;
+    void requestRepaint(const QRegion& region);
 
     Clock clock_;
     StrokeRasterCache cache_;
@@ -39,6 +45,7 @@ private:
     std::optional<Stroke> currentStroke_;
     quint64 version_ = 0;
     bool hasContent_ = false;
+    FrameGate* frameGate_ = nullptr;
 };
 
 } // namespace pennoxa

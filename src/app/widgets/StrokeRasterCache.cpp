@@ -2,26 +2,66 @@
 
 #include "widgets/DrawingPainter.h"
 
+#include <QCoreApplication>
 #include <QPainter>
+#include <QThreadPool>
+
+#include <unordered_set>
 
 namespace pennoxa {
 
 namespace {
 
-bool isOneAppended(const QList<StrokePtr>& before, const QList<StrokePtr>& after)
+// Beyond this many rectangles a changed area is repainted as its bounding rectangle.
+constexpr int maxAreaRects = 16;
+
+qsizetype pointsOf(const QList<StrokePtr>& strokes)
 {
-    if (after.size() != before.size() + 1) {
-        return false;
+    qsizetype points = 0;
+    for (const auto& stroke : strokes) {
+        points += stroke->points().size();
     }
-    for (qsizetype i = 0; i < before.size(); ++i) {
-        if (before[i] != after[i]) {
-            return false;
-        }
+    return points;
+}
+
+QRegion areaOf(const Stroke& stroke)
+{
+    return DrawingPainter::inkBounds(stroke).toAlignedRect();
+}
+
+// The strokes within an area, on a picture of the area's bounding rectangle.
+QImage paintedPatch(const QList<StrokePtr>& strokes, const QRegion& area, qreal ratio)
+{
+    const QRect bounds = area.boundingRect();
+    if (bounds.isEmpty()) {
+        return {};
     }
-    return true;
+    QImage image((QSizeF(bounds.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.translate(-bounds.topLeft());
+    for (const QRect& rect : area) {
+        // Each rectangle on its own: the painter then skips every stroke that cannot reach it.
+        painter.setClipRect(rect);
+        DrawingPainter(strokes, {}, std::nullopt, 0).paint(painter, QSizeF(bounds.size()));
+    }
+    return image;
 }
 
 } // namespace
+
+// Where a worker hands its picture back; gone when the cache is.
+struct StrokeRasterCache::Inbox {
+    StrokeRasterCache* cache;
+};
+
+StrokeRasterCache::StrokeRasterCache()
+    : inbox_(std::make_shared<Inbox>(Inbox { this }))
+{
+}
+
+StrokeRasterCache::~StrokeRasterCache() = default;
 
 void StrokeRasterCache::resize(QSize logicalSize, qreal devicePixelRatio)
 {
@@ -31,41 +71,126 @@ void StrokeRasterCache::resize(QSize logicalSize, qreal devicePixelRatio)
     logicalSize_ = logicalSize;
     devicePixelRatio_ = devicePixelRatio;
     valid_ = false;
+    // A picture of the old size that is still on its way is of no use.
+    pendingGeneration_ = 0;
 }
 
-QRectF StrokeRasterCache::sync(const QList<StrokePtr>& strokes)
+QSize StrokeRasterCache::pixelSize() const
 {
-    const QRectF whole(QPointF(0, 0), QSizeF(logicalSize_));
+    return (QSizeF(logicalSize_) * devicePixelRatio_).toSize();
+}
+
+QRegion StrokeRasterCache::whole() const
+{
+    return QRect(QPoint(0, 0), logicalSize_);
+}
+
+QRegion StrokeRasterCache::sync(const QList<StrokePtr>& strokes)
+{
+    if (pendingGeneration_ != 0) {
+        wanted_ = strokes;
+        return {};
+    }
+    return apply(strokes);
+}
+
+QRegion StrokeRasterCache::apply(const QList<StrokePtr>& strokes)
+{
     if (!valid_) {
-        strokes_ = strokes;
-        rebuild();
-        return whole;
+        if (pointsOf(strokes) > backgroundPoints_ && QCoreApplication::instance() != nullptr) {
+            paintInBackground(strokes, whole());
+            return {};
+        }
+        rebuild(strokes);
+        return whole();
     }
     // Unchanged lists share their data, so the common case costs nothing.
     if (strokes.constData() == strokes_.constData() && strokes.size() == strokes_.size()) {
         return {};
     }
-    if (isOneAppended(strokes_, strokes)) {
+
+    // Strokes added at the end are painted over the picture.
+    qsizetype common = 0;
+    while (common < strokes_.size() && common < strokes.size() && strokes_[common] == strokes[common]) {
+        ++common;
+    }
+    if (common == strokes_.size()) {
+        const QList<StrokePtr> added = strokes.mid(common);
+        QRegion area;
+        for (const auto& stroke : added) {
+            area += areaOf(*stroke);
+        }
+        area &= whole();
+        if (pointsOf(added) > backgroundPoints_ && QCoreApplication::instance() != nullptr) {
+            paintInBackground(strokes, area.rectCount() > maxAreaRects ? QRegion(area.boundingRect()) : area);
+            return {};
+        }
         strokes_ = strokes;
-        paintOver({ strokes_.constLast() });
-        return DrawingPainter::inkBounds(*strokes_.constLast());
+        paintOver(added);
+        return area;
+    }
+
+    // Otherwise only the area of what came or went is painted again, from the whole new list.
+    std::unordered_set<const Stroke*> before;
+    std::unordered_set<const Stroke*> after;
+    for (const auto& stroke : strokes_) {
+        before.insert(stroke.get());
+    }
+    for (const auto& stroke : strokes) {
+        after.insert(stroke.get());
+    }
+    QRegion area;
+    for (const auto& stroke : strokes_) {
+        if (!after.contains(stroke.get())) {
+            area += areaOf(*stroke);
+        }
+    }
+    for (const auto& stroke : strokes) {
+        if (!before.contains(stroke.get())) {
+            area += areaOf(*stroke);
+        }
+    }
+    area &= whole();
+    if (area.rectCount() > maxAreaRects) {
+        area = area.boundingRect();
+    }
+    qsizetype work = 0;
+    for (const auto& stroke : strokes) {
+        if (area.intersects(DrawingPainter::inkBounds(*stroke).toAlignedRect())) {
+            work += stroke->points().size();
+        }
+    }
+    if (work > backgroundPoints_ && QCoreApplication::instance() != nullptr) {
+        paintInBackground(strokes, area);
+        return {};
     }
     strokes_ = strokes;
-    rebuild();
-    return whole;
+    return repaintArea(strokes, area);
 }
 
-void StrokeRasterCache::rebuild()
+QRegion StrokeRasterCache::repaintArea(const QList<StrokePtr>& strokes, const QRegion& area)
 {
-    const QSize pixels = (QSizeF(logicalSize_) * devicePixelRatio_).toSize();
-    if (image_.size() != pixels) {
-        image_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    if (image_.isNull() || area.isEmpty()) {
+        return area;
     }
-    image_.setDevicePixelRatio(devicePixelRatio_);
-    image_.fill(Qt::transparent);
+    QPainter painter(&image_);
+    for (const QRect& rect : area) {
+        // Each rectangle on its own: the painter then skips every stroke that cannot reach it.
+        painter.setClipRect(rect);
+        painter.setCompositionMode(QPainter::CompositionMode_Clear);
+        painter.fillRect(rect, Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        DrawingPainter(strokes, {}, std::nullopt, 0).paint(painter, QSizeF(logicalSize_));
+    }
+    return area;
+}
+
+void StrokeRasterCache::rebuild(const QList<StrokePtr>& strokes)
+{
+    strokes_ = strokes;
+    image_ = paintedPatch(strokes, whole(), devicePixelRatio_);
     valid_ = true;
     ++rebuildCount_;
-    paintOver(strokes_);
 }
 
 void StrokeRasterCache::paintOver(const QList<StrokePtr>& strokes)
@@ -75,6 +200,55 @@ void StrokeRasterCache::paintOver(const QList<StrokePtr>& strokes)
     }
     QPainter painter(&image_);
     DrawingPainter(strokes, {}, std::nullopt, 0).paint(painter, QSizeF(logicalSize_));
+}
+
+void StrokeRasterCache::paintInBackground(const QList<StrokePtr>& strokes, const QRegion& area)
+{
+    const quint64 generation = ++generation_;
+    pendingGeneration_ = generation;
+    pendingStrokes_ = strokes;
+    pendingArea_ = area;
+    wanted_ = strokes;
+    std::weak_ptr<Inbox> inbox = inbox_;
+    const qreal ratio = devicePixelRatio_;
+    // Strokes are immutable and shared, so the worker reads the same ones safely.
+    QThreadPool::globalInstance()->start([inbox, generation, strokes, area, ratio] {
+        QImage patch = paintedPatch(strokes, area, ratio);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [inbox, generation, patch = std::move(patch)] {
+                if (const auto alive = inbox.lock()) {
+                    alive->cache->receive(generation, patch);
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void StrokeRasterCache::receive(quint64 generation, const QImage& patch)
+{
+    if (generation != pendingGeneration_) {
+        return;
+    }
+    pendingGeneration_ = 0;
+    const QRegion area = std::exchange(pendingArea_, {});
+    if (!valid_) {
+        image_ = patch;
+        valid_ = true;
+        ++rebuildCount_;
+    } else {
+        QPainter painter(&image_);
+        painter.setClipRegion(area);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(area.boundingRect().topLeft(), patch);
+    }
+    strokes_ = std::exchange(pendingStrokes_, {});
+    QRegion changed = area;
+    // What changed while the picture was being made is brought in the usual way.
+    changed += apply(std::exchange(wanted_, {}));
+    if (ready_) {
+        ready_(changed);
+    }
 }
 
 } // namespace pennoxa

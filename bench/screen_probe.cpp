@@ -1,16 +1,22 @@
-// Measures how long a window's event loop stays busy: sends it _NET_WM_PING every few
-// milliseconds and times each answer. A toolkit answers a ping from its main loop, so the longest
-// answer is the longest stall a user would feel.
+// Two small looks at the X session for the end-to-end benchmarks.
 //
-// Usage: ui_ping_probe WINDOW SECONDS
-// Prints "longest_ms median_ms answered unanswered".
+//   screen_probe ping WINDOW SECONDS
+// Sends the window _NET_WM_PING every few milliseconds and times each answer. A toolkit answers a
+// ping from its main loop, so the longest answer is the longest stall a user would feel. Prints
+// "longest_ms median_ms answered unanswered".
+//
+//   screen_probe red X Y SECONDS
+// Reads one pixel of the screen until it is clearly red; prints the milliseconds that took, or
+// "none". Much cheaper than a capture of the whole screen.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <poll.h>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -31,29 +37,52 @@ bool isAnswer(const XEvent& event, Atom ping, unsigned long serial)
 
 } // namespace
 
-int main(int argc, char** argv)
+Clock::time_point after(double seconds)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s WINDOW SECONDS\n", argv[0]);
-        return 2;
+    return Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+bool isRed(Display* display, int x, int y)
+{
+    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        return false;
     }
-    const Window window = std::strtoul(argv[1], nullptr, 0);
-    const double seconds = std::strtod(argv[2], nullptr);
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr || window == 0 || seconds <= 0) {
-        std::fprintf(stderr, "no display, window or duration\n");
-        return 2;
+    const unsigned long pixel = XGetPixel(image, 0, 0);
+    XDestroyImage(image);
+    const unsigned long r = (pixel >> 16) & 0xFF;
+    const unsigned long g = (pixel >> 8) & 0xFF;
+    const unsigned long b = pixel & 0xFF;
+    return r > 200 && g < 120 && b < 120;
+}
+
+int waitForRed(Display* display, int x, int y, double seconds)
+{
+    const Clock::time_point start = Clock::now();
+    const Clock::time_point end = after(seconds);
+    while (Clock::now() < end) {
+        if (isRed(display, x, y)) {
+            std::printf("%.0f\n", millisecondsSince(start));
+            return 0;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    std::printf("none\n");
+    return 1;
+}
+
+int ping(Display* display, Window window, double seconds)
+{
     const Window root = DefaultRootWindow(display);
-    // The answer is sent to the root window for its substructure listeners.
-    XSelectInput(display, root, SubstructureNotifyMask);
+    // The answer goes to the root window, for its structure listeners (Qt) or its substructure
+    // listeners (GTK).
+    XSelectInput(display, root, StructureNotifyMask | SubstructureNotifyMask);
     const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
     const Atom ping = XInternAtom(display, "_NET_WM_PING", False);
 
     std::vector<double> answers;
     int unanswered = 0;
-    const Clock::time_point end
-        = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    const Clock::time_point end = after(seconds);
     for (unsigned long serial = 1; Clock::now() < end; ++serial) {
         XEvent request {};
         request.xclient.type = ClientMessage;
@@ -89,7 +118,6 @@ int main(int argc, char** argv)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    XCloseDisplay(display);
     if (answers.empty()) {
         std::printf("0 0 0 %d\n", unanswered);
         return 1;
@@ -99,4 +127,24 @@ int main(int argc, char** argv)
     std::printf("%.1f %.1f %zu %d\n", sorted.back(), sorted[sorted.size() / 2],
         answers.size() - static_cast<size_t>(unanswered), unanswered);
     return 0;
+}
+
+int main(int argc, char** argv)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        std::fprintf(stderr, "no display\n");
+        return 2;
+    }
+    int status = 2;
+    const std::string command = argc > 1 ? argv[1] : "";
+    if (command == "ping" && argc == 4) {
+        status = ping(display, std::strtoul(argv[2], nullptr, 0), std::strtod(argv[3], nullptr));
+    } else if (command == "red" && argc == 5) {
+        status = waitForRed(display, std::atoi(argv[2]), std::atoi(argv[3]), std::strtod(argv[4], nullptr));
+    } else {
+        std::fprintf(stderr, "usage: %s ping WINDOW SECONDS | red X Y SECONDS\n", argv[0]);
+    }
+    XCloseDisplay(display);
+    return status;
 }
