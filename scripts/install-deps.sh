@@ -13,6 +13,12 @@ packages=(
   # end-to-end X session
   xvfb xauth openbox picom tint2 xdotool x11-utils x11-xserver-utils wmctrl
   xclip imagemagick desktop-file-utils dbus-x11 fonts-dejavu-core
+  # the Debian package: dpkg-shlibdeps, cpack's ELF detection, its checks and the metadata validator
+  dpkg-dev file lintian appstream
+  # starts the installed program from its desktop entries in the package test
+  libglib2.0-bin
+  # the browser bridge's end-to-end test plays the extension with a real WebSocket client
+  python3-websockets
   # end-to-end checks of JSON output, and the local crash-report receiver
   jq python3
   # fuzz targets: clang with libFuzzer and the sanitizer runtimes

@@ -10,6 +10,7 @@
 #include "widgets/toolbar/DragHandle.h"
 #include "widgets/toolbar/FloatingToolbar.h"
 #include "widgets/toolbar/PopupButton.h"
+#include "widgets/toolbar/SubMenuItem.h"
 #include "widgets/toolbar/TinyColorButton.h"
 #include "widgets/toolbar/ToolbarModelPort.h"
 #include "widgets/toolbar/ToolbarPopup.h"
@@ -68,7 +69,7 @@ int main(int argc, char** argv)
     print(QStringLiteral("handle"), toolbar.handle(), &host);
     for (const StripItem item : { StripItem::cursor, StripItem::drawGroup, StripItem::shapesGroup,
              StripItem::eraser, StripItem::strokeWidth, StripItem::undo, StripItem::redo, StripItem::clear,
-             StripItem::settings, StripItem::colorSelector }) {
+             StripItem::settings, StripItem::colorSelector, StripItem::screenshotGroup }) {
         print(QString::fromLatin1(stripItemName(item)), toolbar.stripWidget(item), &host);
     }
     if (QWidget* quick = toolbar.stripWidget(StripItem::quickColors)) {
@@ -85,6 +86,18 @@ int main(int argc, char** argv)
             std::sort(rows.begin(), rows.end(), [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
             for (int i = 0; i < rows.size(); ++i) {
                 print(QStringLiteral("strokeOption%1").arg(i), rows.at(i), &host);
+            }
+        }
+    }
+    // The screenshot popup's rows, top to bottom: "screenshotOption0" is Full Screen.
+    if (auto* shot = qobject_cast<PopupButton*>(toolbar.stripWidget(StripItem::screenshotGroup))) {
+        QTest::mouseMove(host.windowHandle(), shot->mapTo(&host, shot->rect().center()));
+        settle(&host);
+        if (shot->popup()) {
+            auto rows = shot->popup()->findChildren<SubMenuItem*>();
+            std::sort(rows.begin(), rows.end(), [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
+            for (int i = 0; i < rows.size(); ++i) {
+                print(QStringLiteral("screenshotOption%1").arg(i), rows.at(i), &host);
             }
         }
     }

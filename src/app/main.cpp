@@ -9,15 +9,21 @@
 #include "platform/Log.h"
 #include "platform/TerminationSignals.h"
 #include "platform/WindowFacility.h"
+#include "screens/OverlayBridgeHandlers.h"
 #include "screens/OverlayInteraction.h"
+#include "screens/OverlayScreenCapture.h"
 #include "screens/QuitSequence.h"
 #include "services/CrashReportSender.h"
 #include "services/MultiMonitorService.h"
+#include "services/OverlayFreeCaptureSource.h"
+#include "services/ScreenshotService.h"
 #include "services/SingleInstanceService.h"
 #include "services/SystemAppearance.h"
 #include "services/TrayService.h"
 #include "services/TrayWindowPort.h"
+#include "services/WebSocketBridgeService.h"
 #include "services/WorkspaceService.h"
+#include "widgets/DesktopComposite.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -113,6 +119,7 @@ int runApp(QApplication& application, const Facilities& facilities)
 
     const QSizeF totalSize = MultiMonitorService::getTotalSize();
     const QPointF totalOffset = MultiMonitorService::getTotalOffset();
+    OverlayFreeCaptureSource desktopPictures;
     std::unique_ptr<PennoxaApp> app;
     setUpWindowWhenReady(window, totalOffset, totalSize, [&app] {
         // The window was just made click-through as a whole; the overlay puts its controls back.
@@ -124,6 +131,11 @@ int runApp(QApplication& application, const Facilities& facilities)
     SettingsState settings;
     settings.loadSettings();
 
+    // A start that failed (the port taken) is tried again on the next settings change.
+    WebSocketBridgeService bridge;
+    bridge.followSetting(settings.enableBrowserExtension());
+    QObject::connect(&settings, &SettingsState::changed, &bridge,
+        [&settings, &bridge] { bridge.followSetting(settings.enableBrowserExtension()); });
     // Reports of earlier crashes, each sent only while the user allows it.
     CrashReportSender crashReports(
         crashFolder, facilities.crashReportEndpoint, [&settings] { return settings.sendCrashData(); });
@@ -143,6 +155,8 @@ int runApp(QApplication& application, const Facilities& facilities)
             logFailure(QStringLiteral("Error saving settings: "), error);
         }
     });
+    // A desktop picture still being written must not be left in the temporary folder.
+    quit.addStep([] { ScreenshotService::discardPendingFiles(); });
     quit.addStep([&reason] {
         if (reason == QuitReason::windowClosed || reason == QuitReason::terminated) {
             SingleInstanceService::releaseLock();
@@ -162,10 +176,18 @@ int runApp(QApplication& application, const Facilities& facilities)
     hooks.updateTrayMenu
         = [&tray](bool collapsed, bool horizontal) { tray.updateContextMenuState(collapsed, horizontal); };
     app = std::make_unique<PennoxaApp>(settings, appearance, window, hotkeys, hooks);
+    // Before the overlay shows: restored privacy rectangles ask for a picture right after start.
+    app->workspace().setCaptureSource(&desktopPictures);
+    app->workspace().setAnnotationCompositor(
+        compositeAnnotationsOnDesktop, [] { return MultiMonitorService::getTotalSize(); });
     app->show();
 
-    OverlayInteraction interaction(
-        *app->overlay(), app->workspace(), settings, tray, [quitFor] { quitFor(QuitReason::trayExit); });
+    ScreenshotService screenshots;
+    OverlayScreenCapture userCapture(facilities.screenCapture, *app->overlay());
+    screenshots.setUserCaptureSource(&userCapture);
+    OverlayInteraction interaction(*app->overlay(), app->workspace(), settings, tray, screenshots,
+        [quitFor] { quitFor(QuitReason::trayExit); });
+    OverlayBridgeHandlers bridgeHandlers(*app->overlay(), app->workspace(), bridge);
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &application,
         [quitFor] { quitFor(QuitReason::terminated); });

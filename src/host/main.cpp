@@ -8,6 +8,7 @@
 #include "platform/x11/X11CurrentDesktop.h"
 #include "platform/x11/X11HotkeyFacility.h"
 #include "platform/x11/X11OverlayCapture.h"
+#include "platform/x11/X11ScreenCapture.h"
 #include "platform/x11/X11WindowFacility.h"
 
 #include <QApplication>
@@ -57,6 +58,8 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("pennoxa"));
     QApplication::setOrganizationName(QString());
+    // Lets the desktop match the windows to the installed entry and its icon.
+    QApplication::setDesktopFileName(QStringLiteral("com.pennoxa.Pennoxa"));
     QApplication::setApplicationVersion(QStringLiteral(PENNOXA_VERSION));
     // Closing the overlay leaves the process running; the library ends it.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -68,6 +71,7 @@ int main(int argc, char** argv)
     pennoxa::X11WindowFacility window(display);
     window.setBounds(unionOfScreens());
     pennoxa::X11OverlayCapture capture(display, window);
+    pennoxa::X11ScreenCapture screenCapture(capture);
     pennoxa::X11CurrentDesktop desktop(display);
     pennoxa::HostChannels channels(
         pennoxa::ChannelRegistry::instance(), capture, desktop, QCoreApplication::applicationFilePath());
@@ -77,6 +81,7 @@ int main(int argc, char** argv)
     pennoxa::Facilities facilities;
     facilities.window = &window;
     facilities.crashReportEndpoint = QStringLiteral(PENNOXA_CRASH_ENDPOINT);
+    facilities.screenCapture = &screenCapture;
     if (hotkeys.isConnected()) {
         facilities.hotkeys = &hotkeys;
     }

@@ -5,6 +5,8 @@
 #
 #   E2E_LAYOUT=side     1920x1080 primary with a 1440x900 monitor to its right, bottoms aligned
 #   E2E_LAYOUT=stacked  1920x1080 primary with a 1920x1080 monitor above it
+#   E2E_LAYOUT=pair     two 1280x1024 monitors side by side (2560x1024)
+#   E2E_LAYOUT=pair4k   two 1920x2160 monitors side by side (3840x2160)
 set -euo pipefail
 
 if [ $# -eq 0 ]; then
@@ -67,6 +69,8 @@ layout=${E2E_LAYOUT:-side}
 case "$layout" in
   side) size=3360x1080 ;;
   stacked) size=1920x2160 ;;
+  pair) size=2560x1024 ;;
+  pair4k) size=3840x2160 ;;
   *) echo "unknown E2E_LAYOUT $layout" >&2; exit 2 ;;
 esac
 
@@ -88,6 +92,14 @@ case "$layout" in
   stacked)
     xrandr --setmonitor E2E-1 1920/508x1080/286+0+1080 screen
     xrandr --setmonitor E2E-2 1920/508x1080/286+0+0 none
+    ;;
+  pair)
+    xrandr --setmonitor E2E-1 1280/338x1024/270+0+0 screen
+    xrandr --setmonitor E2E-2 1280/338x1024/270+1280+0 none
+    ;;
+  pair4k)
+    xrandr --setmonitor E2E-1 1920/508x2160/572+0+0 screen
+    xrandr --setmonitor E2E-2 1920/508x2160/572+1920+0 none
     ;;
 esac >/dev/null
 

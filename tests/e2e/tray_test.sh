@@ -38,7 +38,8 @@ eventually is_red_at 900 500 || fail "the stroke did not appear"
 xdotool key F7
 sleep 0.3
 
-# Menu entries in order: Collapse, Switch, Locate, Hide/Show Toolbar, Settings, Quit.
+# Menu entries in order: Collapse, Switch, Locate, Hide/Show Toolbar, Full Screenshot, Region
+# Screenshot, Settings, Quit.
 choose_menu_entry() {
   xdotool mousemove "$ICON_X" "$ICON_Y" click 3
   sleep 0.5
@@ -56,7 +57,7 @@ choose_menu_entry 4
 eventually mapped || fail "\"Show Toolbar\" did not bring the overlay back"
 eventually is_red_at 900 500 || fail "the drawing is gone after showing the overlay again"
 
-choose_menu_entry 6
+choose_menu_entry 8
 wait_for_exit "$PENNOXA_PID"
 [ "$EXIT_STATUS" = 0 ] || fail "\"Quit\": exit status $EXIT_STATUS"
 grep -q '"points"' "$content" || fail "the drawing was not saved"

@@ -186,7 +186,7 @@ TEST_F(X11HostTest, CaptureLeavesTheOverlayOutOnlyWhileExcluded)
     auto& registry = ChannelRegistry::instance();
     const auto captureCentre = [&]() -> std::optional<QRgb> {
         const ChannelReply reply = registry.invoke(channels::capture, QStringLiteral("captureDesktop"));
-        const QImage image = QImage::fromData(reply.value.toByteArray(), "PNG");
+        const QImage image = reply.value.value<QImage>();
         if (image.isNull()) {
             return std::nullopt;
         }

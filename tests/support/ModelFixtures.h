@@ -10,6 +10,8 @@
 #include <functional>
 #include <initializer_list>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 // Time that only moves when a test moves it.
 struct FakeClock {
@@ -72,7 +74,7 @@ public:
         return picture;
     }
 
-    QImage captureDesktopImage() override
+    void captureDesktopImage(ImageAnswer done) override
     {
         ++imageRequests;
         if (duringCapture) {
@@ -81,8 +83,39 @@ public:
         if (fail) {
             throw std::runtime_error("no X server");
         }
-        return image;
+        done(image);
     }
 
-    std::optional<QString> captureDesktopToFile(const QString&) override { return std::nullopt; }
+    // Files: written as PNG of image into the folder at once, or held back while holdFiles is set
+    // (answerHeldFile then delivers the oldest).
+    int fileRequests = 0;
+    bool holdFiles = false;
+    std::vector<std::pair<QString, FileAnswer>> heldFiles;
+
+    void captureDesktopToFile(const QString& folder, FileAnswer done) override
+    {
+        ++fileRequests;
+        if (fail) {
+            throw std::runtime_error("no X server");
+        }
+        if (image.isNull()) {
+            done(std::nullopt);
+            return;
+        }
+        const QString path = folder + QStringLiteral("/pennoxa_overlay_") + QString::number(fileRequests)
+            + QStringLiteral(".png");
+        image.save(path, "PNG");
+        if (holdFiles) {
+            heldFiles.emplace_back(path, std::move(done));
+        } else {
+            done(path);
+        }
+    }
+
+    void answerHeldFile()
+    {
+        auto [path, done] = std::move(heldFiles.front());
+        heldFiles.erase(heldFiles.begin());
+        done(path);
+    }
 };

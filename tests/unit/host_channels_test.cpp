@@ -75,7 +75,7 @@ TEST(CaptureChannel, ExcludesOnlyForARealTrueAndAlwaysRepliesTrue)
     }
 }
 
-TEST(CaptureChannel, RepliesThePictureAsPngOrNone)
+TEST(CaptureChannel, RepliesThePictureOrNone)
 {
     FakeCaptureTarget target;
     CaptureChannel channel(target);
@@ -84,10 +84,9 @@ TEST(CaptureChannel, RepliesThePictureAsPngOrNone)
     target.image = picture;
 
     const ChannelReply reply = channel.handle(QStringLiteral("captureDesktop"), {});
-    ASSERT_EQ(reply.value.typeId(), QMetaType::QByteArray);
-    EXPECT_TRUE(reply.value.toByteArray().startsWith("\x89PNG"));
-    EXPECT_EQ(
-        QImage::fromData(reply.value.toByteArray(), "PNG").convertToFormat(QImage::Format_RGB32), picture);
+    // In-process, the picture itself: a PNG round trip of a whole desktop costs frames.
+    ASSERT_EQ(reply.value.typeId(), QMetaType::QImage);
+    EXPECT_EQ(reply.value.value<QImage>().convertToFormat(QImage::Format_RGB32), picture);
 
     target.image.reset();
     const ChannelReply none = channel.handle(QStringLiteral("captureDesktop"), {});

@@ -797,9 +797,9 @@ TEST_F(SettingsStateTest, FactoryResetRestoresDefaultsButKeepsWhiteboardAndBrows
     EXPECT_EQ(reread->keys(),
         QStringList({ "auto_browser_mode", "enable_browser_extension", "show_browser_draw_tool",
             "whiteboardColor", "whiteboardMonitorIds" }));
-    // The login item follows at the next start.
-    EXPECT_EQ(loginItem.queries + int(loginItem.setArguments.size()), loginCallsBefore);
-    EXPECT_TRUE(loginItem.enabled);
+    // The reset turned the switch off, and the login item with it.
+    EXPECT_GT(loginItem.queries + int(loginItem.setArguments.size()), loginCallsBefore);
+    EXPECT_FALSE(loginItem.enabled);
 }
 
 TEST_F(SettingsStateTest, UnavailableStoreLeavesTheInitialValuesAndWritesNothing)
@@ -885,6 +885,23 @@ INSTANTIATE_TEST_SUITE_P(States, LoginSyncTest,
         LoginSyncCase { false, true, { QVariantMap { { "setEnabledValue", true } } } },
         LoginSyncCase { true, false, { QVariantMap { { "setEnabledValue", false } } } }));
 
+TEST_F(SettingsStateTest, TheStartOnLoginSwitchRegistersAndUnregistersAtOnce)
+{
+    const auto settings = loaded();
+    settings->setStartOnLogin(true);
+    EXPECT_TRUE(loginItem.enabled);
+    EXPECT_TRUE(settings->startOnLogin());
+    settings->setStartOnLogin(false);
+    EXPECT_FALSE(loginItem.enabled);
+
+    // A failing login item still stores the switch; the failure is only logged.
+    loginItem.setReply = ChannelReply::error(channels::launchAtStartupFailed, QStringLiteral("read-only"));
+    settings->setStartOnLogin(true);
+    EXPECT_TRUE(settings->startOnLogin());
+    EXPECT_FALSE(loginItem.enabled);
+    EXPECT_EQ(log.linesStartingWith(QStringLiteral("Error syncing launch at startup: ")).size(), 1);
+}
+
 TEST_F(SettingsStateTest, LoginItemFailuresAreLoggedAndLoadingFinishes)
 {
     seed([](PreferencesStore& store) { store.setBool(QStringLiteral("start_on_login"), true); });
@@ -909,16 +926,6 @@ TEST_F(SettingsStateTest, LoginItemFailuresAreLoggedAndLoadingFinishes)
             "boolean" }))
         << log.text();
     EXPECT_EQ(notifications, 3);
-}
-
-TEST_F(SettingsStateTest, ChangingStartOnLoginOnlyStoresTheFlag)
-{
-    const auto settings = loaded();
-    settings->setStartOnLogin(true);
-    EXPECT_EQ(settings->preferences()->getBool(QStringLiteral("start_on_login")), true);
-    EXPECT_EQ(loginItem.queries, 0);
-    EXPECT_TRUE(loginItem.setArguments.isEmpty());
-    EXPECT_EQ(notifications, 1);
 }
 
 // ---------------------------------------------------------------------------------------------

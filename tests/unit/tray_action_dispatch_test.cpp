@@ -29,6 +29,8 @@ protected:
         s.updateTrayMenu = [this](bool collapsed, bool horizontal) {
             calls << QStringLiteral("menu %1 %2").arg(collapsed).arg(horizontal);
         };
+        s.takeScreenshot = [this] { calls << QStringLiteral("screenshot full"); };
+        s.takeRegionScreenshot = [this] { calls << QStringLiteral("screenshot region"); };
         s.exitApp = [this] { ++exits; };
         return s;
     }
@@ -87,6 +89,13 @@ TEST_F(TrayActionDispatchTest, SettingsOpenOnTheGeneralTab)
 {
     dispatch.dispatch(QStringLiteral("open_settings"));
     EXPECT_EQ(calls, QStringList { "settings 0" });
+}
+
+TEST_F(TrayActionDispatchTest, ScreenshotEntriesStartTheirFlows)
+{
+    dispatch.dispatch(QStringLiteral("screenshot_region"));
+    dispatch.dispatch(QStringLiteral("screenshot_full"));
+    EXPECT_EQ(calls, (QStringList { "screenshot region", "screenshot full" }));
 }
 
 TEST_F(TrayActionDispatchTest, ExitLeavesThroughTheQuitPath)

@@ -92,13 +92,13 @@ protected:
 TEST_F(TrayServiceTest, MenuLabelsFollowToolbarStateAndVisibility)
 {
     EXPECT_EQ(labels(),
-        (QStringList { "Collapse Toolbar", "Switch to Vertical", "Locate Toolbar", "Hide Toolbar", "Settings",
-            "Quit" }));
+        (QStringList { "Collapse Toolbar", "Switch to Vertical", "Locate Toolbar", "Hide Toolbar",
+            "Full Screenshot", "Region Screenshot", "Settings", "Quit" }));
 
     tray_.updateContextMenuState(true, false);
     EXPECT_EQ(labels(),
-        (QStringList { "Expand Toolbar", "Switch to Horizontal", "Locate Toolbar", "Hide Toolbar", "Settings",
-            "Quit" }));
+        (QStringList { "Expand Toolbar", "Switch to Horizontal", "Locate Toolbar", "Hide Toolbar",
+            "Full Screenshot", "Region Screenshot", "Settings", "Quit" }));
 
     tray_.hideApp();
     tray_.updateContextMenuState(true, false);
@@ -108,14 +108,15 @@ TEST_F(TrayServiceTest, MenuLabelsFollowToolbarStateAndVisibility)
 
 TEST_F(TrayServiceTest, MenuChoicesArePublishedUnderTheirKeys)
 {
-    for (const char* key :
-        { "toggle_toolbar", "toggle_orientation", "locate_toolbar", "open_settings", "exit" }) {
+    for (const char* key : { "toggle_toolbar", "toggle_orientation", "locate_toolbar", "screenshot_full",
+             "screenshot_region", "open_settings", "exit" }) {
         QAction* action = item(QString::fromLatin1(key));
         ASSERT_NE(action, nullptr) << key;
         action->trigger();
     }
     EXPECT_EQ(published_,
-        (QStringList { "toggle_toolbar", "toggle_orientation", "locate_toolbar", "open_settings", "exit" }));
+        (QStringList { "toggle_toolbar", "toggle_orientation", "locate_toolbar", "screenshot_full",
+            "screenshot_region", "open_settings", "exit" }));
     EXPECT_TRUE(window_.calls.isEmpty());
 
     published_.clear();

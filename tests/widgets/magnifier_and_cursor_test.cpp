@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,14 @@ protected:
         lens->setScreenSize(QSizeF(400, 300));
         lens->setRingColor(0xFF22D3EE);
     }
+    // The picture is read beside the UI: start the read, let it finish, take its answer.
+    static void settle()
+    {
+        QCoreApplication::processEvents();
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+    }
+
     QTemporaryDir dir;
     QWidget parent;
     MagnifierLens* lens = nullptr;
@@ -59,7 +68,7 @@ TEST_F(MagnifierLensTest, ShowsTheDesktopUnderThePointerTwiceAsLarge)
 {
     lens->setImagePath(writeDesktop(dir, "desktop.png", 0xFFFF0000));
     lens->setCentre(QPointF(300, 200));
-    QCoreApplication::processEvents();
+    settle();
     const QImage image = grabParent(parent);
     // The white 5-pixel dot under the pointer appears 10 pixels wide at the lens centre.
     EXPECT_EQ(image.pixel(300, 200), 0xFFFFFFFF);
@@ -77,7 +86,7 @@ TEST_F(MagnifierLensTest, AtTheTopLeftCornerTheLensCentreShowsTheDesktopCorner)
 {
     lens->setImagePath(writeDesktop(dir, "desktop.png", 0xFFFF0000));
     lens->setCentre(QPointF(0, 0));
-    QCoreApplication::processEvents();
+    settle();
     EXPECT_EQ(lens->geometry().topLeft().x() < -100 + 1, true);
     const QImage image = grabParent(parent);
     EXPECT_EQ(image.pixel(1, 1), 0xFFFF0000);
@@ -97,17 +106,17 @@ TEST_F(MagnifierLensTest, PreviousPictureStaysUntilTheNewOneHasLoaded)
 {
     lens->setCentre(QPointF(50, 50));
     lens->setImagePath(writeDesktop(dir, "first.png", 0xFFFF0000));
-    QCoreApplication::processEvents();
+    settle();
     EXPECT_EQ(grabParent(parent).pixel(50, 50), 0xFFFF0000);
 
     lens->setImagePath(writeDesktop(dir, "second.png", 0xFFFFFF00));
     EXPECT_EQ(grabParent(parent).pixel(50, 50), 0xFFFF0000);
-    QCoreApplication::processEvents();
+    settle();
     EXPECT_EQ(grabParent(parent).pixel(50, 50), 0xFFFFFF00);
 
     // A file that cannot be read leaves the last picture in place.
     lens->setImagePath(dir.filePath("missing.png"));
-    QCoreApplication::processEvents();
+    settle();
     EXPECT_EQ(grabParent(parent).pixel(50, 50), 0xFFFFFF00);
 }
 

@@ -2,7 +2,6 @@
 
 #include "models/DrawActions.h"
 #include "models/ElementLookup.h"
-#include "platform/DesktopCaptureSource.h"
 #include "platform/Log.h"
 
 #include <QFile>
@@ -75,7 +74,11 @@ DrawingState::DrawingState(Clock clock, QObject* parent)
     });
 }
 
-DrawingState::~DrawingState() = default;
+DrawingState::~DrawingState()
+{
+    // The magnifier's file is ours alone; it must not outlive the program.
+    clearMagnifierBackground(false);
+}
 
 std::optional<Stroke> DrawingState::currentStroke() const
 {
@@ -731,49 +734,6 @@ void DrawingState::loadContent()
     notify();
 }
 
-// ---- Background images ----
-
-void DrawingState::captureMagnifierBackground()
-{
-    // The composite of desktop and annotations arrives with the screenshot service; until then
-    // the lens has no background and shows nothing beneath it.
-}
-
-void DrawingState::clearMagnifierBackground()
-{
-    if (!magnifierBackgroundImagePath_) {
-        return;
-    }
-    QFile::remove(*magnifierBackgroundImagePath_); // a file already gone is fine
-    magnifierBackgroundImagePath_.reset();
-    notify();
-}
-
-void DrawingState::capturePrivacyMaskBackground()
-{
-    if (!captureSource_) {
-        return;
-    }
-    try {
-        const QImage image = captureSource_->captureDesktopImage();
-        if (image.isNull()) {
-            return;
-        }
-        setFrozenBackground(image);
-    } catch (const std::exception& error) {
-        logFailure(
-            QStringLiteral("Failed to capture privacy-mask background: "), QString::fromUtf8(error.what()));
-    }
-}
-
-void DrawingState::setFrozenBackground(const QImage& image)
-{
-    // The previous image stays alive for as long as a frame on screen still holds it (QImage is
-    // shared), so replacing our reference is the release after the next frame.
-    frozenBackground_ = image;
-    notify();
-}
-
 // ---- Lifecycle ----
 
 void DrawingState::dispose()
@@ -782,6 +742,7 @@ void DrawingState::dispose()
         return;
     }
     frozenBackground_ = QImage();
+    clearMagnifierBackground(false);
     laserTimer_.stop();
     locateTimer_.stop();
     disposed_ = true;

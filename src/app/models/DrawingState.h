@@ -11,6 +11,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointF>
+#include <QSizeF>
 #include <QTimer>
 
 #include <functional>
@@ -22,6 +23,17 @@ namespace pennoxa {
 
 class DrawAction;
 class DesktopCaptureSource;
+
+// What the magnifier's picture shows on top of the desktop: a copy, safe to draw on a worker.
+struct AnnotationScene {
+    QList<StrokePtr> strokes;
+    QList<TextElement> texts;
+    QList<BlurRegion> regions;
+    bool drawingsVisible = true;
+    QSizeF logicalSize; // of the whole desktop, so the annotations land on the right pixels
+};
+// Draws a scene onto a desktop picture; runs on a worker thread.
+using AnnotationCompositor = std::function<QImage(const QImage& desktop, const AnnotationScene& scene)>;
 
 // The observable model of the annotations on screen. Every change ends in one `changed()` and a
 // rising `version()` (an operation made of several changes, such as selecting a tool, which also
@@ -136,10 +148,14 @@ public:
     static QString contentFilePath();
 
     // Background images. The capture source is the seam the screenshot service plugs into; without
-    // one, captures yield nothing.
+    // one, captures yield nothing. Without a compositor the magnifier shows the plain desktop.
     void setCaptureSource(DesktopCaptureSource* source) { captureSource_ = source; }
-    void capturePrivacyMaskBackground();
+    void setAnnotationCompositor(AnnotationCompositor compositor, std::function<QSizeF()> logicalDesktopSize);
+    // finished runs once the capture has answered (or failed), whatever it brought.
+    void capturePrivacyMaskBackground(std::function<void()> finished = {});
     void setFrozenBackground(const QImage& image);
+    // The magnifier's picture is being prepared.
+    bool isCapturingMagnifierBackground() const { return magnifierCapture_ != 0; }
 
     // The 32 ms laser timer calls this; tests call it directly with a fake clock.
     void laserTick();
@@ -162,7 +178,9 @@ private:
     void applyBlurRegionAction(std::unique_ptr<DrawAction> action);
     void startLaserTimer();
     void captureMagnifierBackground();
-    void clearMagnifierBackground();
+    void finishMagnifierBackground(quint64 capture, const std::optional<QString>& path);
+    void clearMagnifierBackground(bool announce = true);
+    AnnotationScene annotationScene() const;
     DrawingTool strokeWidthTargetTool(DrawingTool tool) const;
     void setWidthForTool(DrawingTool tool, double width);
     void setAllToolStrokeWidths(double width);
@@ -204,6 +222,11 @@ private:
     bool isWhiteboardMode_ = false;
     bool disposed_ = false;
     DesktopCaptureSource* captureSource_ = nullptr;
+    AnnotationCompositor compositor_;
+    std::function<QSizeF()> logicalDesktopSize_;
+    // The number of the magnifier capture still wanted; 0 when none is.
+    quint64 magnifierCapture_ = 0;
+    quint64 magnifierCaptures_ = 0;
     ContentFile contentFile_;
 };
 

@@ -1,5 +1,7 @@
 #include "models/MultiWorkspaceState.h"
 
+#include <QPointer>
+
 namespace pennoxa {
 
 MultiWorkspaceState::MultiWorkspaceState(Clock clock, QObject* parent)
@@ -58,15 +60,21 @@ void MultiWorkspaceState::freezeBackground(bool force)
         return;
     }
     isFreezingBackground_ = true;
-    // The capture runs once the caller has finished: selecting the blur tool must be complete
+    // The capture starts once the caller has finished: selecting the blur tool must be complete
     // before the picture arrives, or the notification that stores it would drop it again.
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (!disposed_) {
-                drawingState_->capturePrivacyMaskBackground(); // logs its own failures
+            if (disposed_) {
+                isFreezingBackground_ = false;
+                return;
             }
-            isFreezingBackground_ = false;
+            QPointer<MultiWorkspaceState> self(this);
+            drawingState_->capturePrivacyMaskBackground([self] { // logs its own failures
+                if (self) {
+                    self->isFreezingBackground_ = false;
+                }
+            });
         },
         Qt::QueuedConnection);
 }

@@ -126,6 +126,10 @@ public:
     void loadContent();
 
     void setCaptureSource(DesktopCaptureSource* source) { drawingState_->setCaptureSource(source); }
+    void setAnnotationCompositor(AnnotationCompositor compositor, std::function<QSizeF()> logicalDesktopSize)
+    {
+        drawingState_->setAnnotationCompositor(std::move(compositor), std::move(logicalDesktopSize));
+    }
     // Captures the desktop for the privacy rectangles after the current operation has returned.
     // Does nothing while a capture is pending, or when a picture is held and force is false.
     void freezeBackground(bool force = false);

@@ -458,6 +458,7 @@ void SettingsState::resetFactoryDefaults()
         }
     }
 
+    const bool wasStartingOnLogin = startOnLogin_;
     toolConfigs_ = builtInToolConfigs();
     defaultColor_ = defaultDrawingColor;
     quickColors_ = defaultQuickColors();
@@ -474,7 +475,10 @@ void SettingsState::resetFactoryDefaults()
     accentColor_ = defaultAccentColor;
     strokeWidthsByTool_.clear();
     privacyEffect_ = PrivacyEffect {};
-    // The login item follows startOnLogin at the next start.
+    // The login item follows the switch when the reset turned it off.
+    if (wasStartingOnLogin) {
+        syncLaunchAtStartup();
+    }
     Q_EMIT changed();
 }
 
@@ -641,6 +645,10 @@ void SettingsState::setActiveSettingsTab(int tab)
 
 void SettingsState::setStartOnLogin(bool enabled)
 {
+    // The switch takes effect at once; waiting for the next start would leave it saying one thing
+    // while the desktop does another.
+    startOnLogin_ = enabled;
+    syncLaunchAtStartup();
     setBoolAndSave(&SettingsState::startOnLogin_, enabled);
 }
 

@@ -5,6 +5,7 @@
 namespace pennoxa {
 
 class HotkeyFacility;
+class ScreenCaptureFacility;
 class WindowFacility;
 
 // The desktop facilities a host hands to the library. Each member is an abstract interface from
@@ -13,6 +14,8 @@ class WindowFacility;
 struct Facilities {
     WindowFacility* window = nullptr;
     HotkeyFacility* hotkeys = nullptr;
+    // Without it the user's screenshots report that capture is unavailable.
+    ScreenCaptureFacility* screenCapture = nullptr;
     // The deployment's crash-report endpoint (a Sentry DSN); empty: no report ever leaves.
     QString crashReportEndpoint;
 };

@@ -14,7 +14,7 @@ bool windowTakesMouse(const ClickThroughInputs& in)
 
 bool shouldEnableScopedHotkeys(const HotkeyScopeInputs& in)
 {
-    if (!in.appVisible || !in.hasModel || !in.windowFocused || in.toolbarCollapsed) {
+    if (!in.appVisible || !in.hasModel || !in.windowFocused || in.toolbarCollapsed || in.shortcutRecording) {
         return false;
     }
     if (in.tool == DrawingTool::cursor || !in.drawingMode) {

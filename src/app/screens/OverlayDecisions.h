@@ -31,6 +31,8 @@ struct HotkeyScopeInputs {
     bool textEntryActive = false;
     bool pointerOverUi = false;
     int openMenus = 0;
+    // A shortcut row of the settings window is recording: its keys must reach the row.
+    bool shortcutRecording = false;
 };
 
 bool shouldEnableScopedHotkeys(const HotkeyScopeInputs& in);

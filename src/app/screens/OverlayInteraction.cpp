@@ -6,6 +6,7 @@
 #include "screens/OverlayScreen.h"
 #include "screens/OverlayShortcutActions.h"
 #include "screens/RegionDeleteKey.h"
+#include "screens/ScreenshotFlow.h"
 #include "screens/TrayActionDispatch.h"
 #include "screens/WheelWidthPresets.h"
 #include "services/TrayService.h"
@@ -17,13 +18,41 @@
 namespace pennoxa {
 
 OverlayInteraction::OverlayInteraction(OverlayScreen& overlay, MultiWorkspaceState& model,
-    SettingsState& settings, TrayService& tray, std::function<void()> exitApp, QObject* parent)
+    SettingsState& settings, TrayService& tray, ScreenshotService& screenshots, std::function<void()> exitApp,
+    QObject* parent)
     : QObject(parent)
 {
     const QPointer<OverlayScreen> screen(&overlay);
     const auto mounted = [screen] { return !screen.isNull(); };
 
-    overlay.setHotkeyActionHandlers(OverlayShortcutActions::handlers(model, settings, mounted));
+    ScreenshotFlow::Screen shots;
+    shots.isMounted = mounted;
+    shots.setScreenshotRunning = [screen](bool running) {
+        if (screen) {
+            screen->setScreenshotRunning(running);
+        }
+    };
+    shots.showMessage = [screen](const ScreenshotFlow::Message& message) {
+        if (screen) {
+            screen->showScreenshotSnackBar(message.text, message.open);
+        }
+    };
+    shots.showPreview = [screen](const QString& path) {
+        if (screen) {
+            screen->showScreenshotPreview(path);
+        }
+    };
+    shots.openFileLocation = [screen](const QString& path) {
+        if (screen) {
+            screen->openFileLocation(path);
+        }
+    };
+    screenshotFlow_ = std::make_unique<ScreenshotFlow>(screenshots, settings, std::move(shots));
+    const auto full = [this] { screenshotFlow_->takeScreenshot(); };
+    const auto region = [this] { screenshotFlow_->takeRegionScreenshot(); };
+    overlay.setScreenshotHandlers(full, region);
+
+    overlay.setHotkeyActionHandlers(OverlayShortcutActions::handlers(model, settings, mounted, full, region));
 
     hold_ = std::make_unique<HoldToInteract>(settings, [screen](bool active) {
         if (screen) {
@@ -67,6 +96,8 @@ OverlayInteraction::OverlayInteraction(OverlayScreen& overlay, MultiWorkspaceSta
     ports.overlayArea = [screen] { return screen ? QRectF(screen->rect()) : QRectF(); };
     ports.updateTrayMenu
         = [&tray](bool collapsed, bool horizontal) { tray.updateContextMenuState(collapsed, horizontal); };
+    ports.takeScreenshot = full;
+    ports.takeRegionScreenshot = region;
     ports.exitApp = std::move(exitApp);
     trayActions_ = std::make_unique<TrayActionDispatch>(model, settings, std::move(ports));
     connect(&tray, &TrayService::actionStream, this,

@@ -5,7 +5,14 @@
 #include "models/SettingsState.h"
 #include "screens/HotkeyScopeSync.h"
 #include "screens/OverlayDecisions.h"
+#include "screens/WhiteboardBackground.h"
+#include "services/DesktopOpener.h"
+#include "services/MultiMonitorService.h"
 #include "widgets/DrawingCanvas.h"
+#include "widgets/MessageBar.h"
+#include "widgets/RegionSelector.h"
+#include "widgets/ScreenshotPreviewPopup.h"
+#include "widgets/settings/SettingsWindow.h"
 #include "widgets/toolbar/FloatingToolbar.h"
 #include "widgets/toolbar/ToolbarDesktopPort.h"
 #include "widgets/toolbar/ToolbarModelPort.h"
@@ -13,6 +20,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QScreen>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -38,6 +47,13 @@ QMap<QString, double> widthMap(const QList<QPair<QString, double>>& pairs)
     return widths;
 }
 
+// The card's offsets from the overlay's bottom-right corner, and the message bar's from the bottom.
+constexpr int previewRightInset = 20;
+constexpr int previewBottomInset = 40;
+constexpr int messageBarBottomInset = 24;
+constexpr int snackBarMs = 2000;
+constexpr int snackBarForcedCloseMs = 2100;
+
 } // namespace
 
 OverlayScreen::OverlayScreen(MultiWorkspaceState& model, SettingsState& settings, WindowFacility& window,
@@ -57,7 +73,7 @@ OverlayScreen::OverlayScreen(MultiWorkspaceState& model, SettingsState& settings
 
     hotkeySync_ = std::make_unique<HotkeyScopeSync>(HotkeyScopeSync::Operations {
         [this] { return shouldEnableScopedHotkeys(); },
-        [this] { hotkeyService_->registerHotkeys(); },
+        [this] { registerScopedHotkeys(); },
         [this] { hotkeyService_->unregisterHotkeys(); },
     });
     createHotkeyService({});
@@ -74,6 +90,9 @@ OverlayScreen::OverlayScreen(MultiWorkspaceState& model, SettingsState& settings
     lastClearOnMinimize_ = settings.clearAnnotationsOnMinimize();
     connect(&settings, &SettingsState::changed, this, &OverlayScreen::onSettingsChanged);
 
+    // Made first, so it lies under the canvas.
+    whiteboard_ = new WhiteboardBackground(settings, this);
+    whiteboard_->setShown(model.isWhiteboardMode());
     canvas_ = new DrawingCanvas(model, settings, systemClock(), this);
     toolbarModel_ = std::make_unique<ToolbarModelPort>(model);
     toolbarSettings_ = std::make_unique<ToolbarSettingsPort>(settings);
@@ -111,12 +130,32 @@ OverlayScreen::OverlayScreen(MultiWorkspaceState& model, SettingsState& settings
     callbacks.onMenuClosed = [this] { onMenuClosed(); };
     callbacks.onToggleWhiteboard = [this] { onToggleWhiteboard(); };
     callbacks.onOpenSettingsTab = [this](int tab) { openSettingsTab(tab); };
+    callbacks.onScreenshotFull = [this] {
+        if (screenshotFull_) {
+            screenshotFull_();
+        }
+    };
+    callbacks.onScreenshotRegion = [this] {
+        if (screenshotRegion_) {
+            screenshotRegion_();
+        }
+    };
     toolbar_ = new FloatingToolbar(*toolbarModel_, *toolbarSettings_, *toolbarDesktop_, callbacks, this);
     connect(toolbar_, &FloatingToolbar::inputRegionChanged, this, [this](const QRegion& region) {
-        controlRegion_ = region;
+        toolbarRegion_ = region;
         applyControlRegion();
     });
-    controlRegion_ = toolbar_->inputRegion();
+    toolbarRegion_ = toolbar_->inputRegion();
+
+    openInViewer_ = desktop_opener::openInViewer;
+    revealInFolder_ = desktop_opener::revealInFolder;
+    messageBar_ = new MessageBar(this);
+    connect(messageBar_, &MessageBar::closed, this, [this] {
+        // Only the newest message's end clears the flag; a replaced one closes quietly.
+        if (shownBarToken_ == snackBarToken_) {
+            setSnackBarShown(false);
+        }
+    });
 
     // After the first frame, as the models may still be settling from start-up.
     QTimer::singleShot(0, this, &OverlayScreen::postFrameStart);
@@ -139,7 +178,11 @@ OverlayScreen::~OverlayScreen()
     if (settings_) {
         disconnect(settings_, nullptr, this, nullptr);
     }
-    // The toolbar and canvas refer to the ports and models; take them down first.
+    // The toolbar, the settings and the canvas refer to the ports and models; take them down first.
+    delete settingsWindow_;
+    delete regionSelector_;
+    delete preview_;
+    delete messageBar_;
     delete toolbar_;
     delete canvas_;
 }
@@ -195,6 +238,7 @@ void OverlayScreen::handleStateChange()
         return;
     }
     MultiWorkspaceState& model = *model_;
+    whiteboard_->setShown(model.isWhiteboardMode());
     if (model.currentColor() != lastColor_) {
         lastColor_ = model.currentColor();
         // Remembered first, so the settings' notification is not echoed back into the model.
@@ -287,9 +331,23 @@ void OverlayScreen::applyControlRegion()
         return;
     }
     // The controls stay in the input region, so the pointer entering them is seen.
+    // The screenshot card, the message bar and the region selection take clicks in every mode.
+    QRegion region = toolbarRegion_;
+    for (const QWidget* widget : { static_cast<QWidget*>(messageBar_), static_cast<QWidget*>(preview_.data()),
+             static_cast<QWidget*>(regionSelector_.data()) }) {
+        if (widget != nullptr && widget->isVisible()) {
+            region += widget->geometry();
+        }
+    }
+    if (preview_) {
+        region += preview_->restingGeometry();
+    }
     QList<QRect> rects;
-    for (const QRect& rect : controlRegion_) {
+    for (const QRect& rect : region) {
         rects.append(rect);
+    }
+    if (settingsWindow_ != nullptr && settingsWindow_->isPlaced()) {
+        rects.append(settingsWindow_->geometry());
     }
     window_.setInputRegion(InputRegion::rectangles(rects));
 }
@@ -309,7 +367,16 @@ bool OverlayScreen::shouldEnableScopedHotkeys() const
         .textEntryActive = model_->isTextEntryActive(),
         .pointerOverUi = pointerOverUi_,
         .openMenus = openMenus_,
+        .shortcutRecording = shortcutRecording_,
     });
+}
+
+void OverlayScreen::registerScopedHotkeys()
+{
+    hotkeyService_->registerHotkeys();
+    if (settingsWindow_ != nullptr) {
+        settingsWindow_->setShortcutErrors(hotkeyService_->registrationErrors());
+    }
 }
 
 void OverlayScreen::syncHotkeyScope(bool forceRefresh)
@@ -362,14 +429,99 @@ void OverlayScreen::onToggleWhiteboard()
 
 void OverlayScreen::openSettingsTab(int tab)
 {
-    if (!model_) {
+    if (!model_ || !settings_) {
         return;
     }
     model_->setTool(DrawingTool::cursor);
-    if (settings_) {
-        settings_->setActiveSettingsTab(tab);
+    settings_->setActiveSettingsTab(tab);
+    if (settingsWindow_ != nullptr) {
+        settingsWindow_->setInitialTab(tab);
+        settingsWindow_->raise();
+        updateClickThrough();
+        return;
+    }
+    SettingsWindowCallbacks callbacks;
+    callbacks.onClose = [this] { closeSettings(); };
+    callbacks.onHoverEnter = [this] {
+        pointerOverUi_ = true;
+        updateClickThrough();
+    };
+    callbacks.onHoverExit = [this] {
+        pointerOverUi_ = false;
+        updateClickThrough();
+    };
+    callbacks.onDialogOpened = [this] { onSettingsDialogOpened(); };
+    callbacks.onDialogClosed = [this] { onSettingsDialogClosed(); };
+    // The window's rectangle is part of the input region, so it follows every drag step.
+    callbacks.onPositionChanged = [this](QPointF) { applyControlRegion(); };
+    callbacks.onRecordingChanged = [this](bool recording) { setShortcutRecording(recording); };
+    settingsWindow_ = new SettingsWindow(*settings_, *model_, std::move(callbacks), tab, this);
+    settingsWindow_->setPlacementSources(
+        [this] {
+            // Program coordinates start at the primary display; the overlay's at the union's corner.
+            const QPointF origin = MultiMonitorService::getTotalOffset();
+            QList<QRectF> displays;
+            for (const QRectF& bounds : MultiMonitorService::getAllDisplayBounds()) {
+                displays.append(bounds.translated(-origin));
+            }
+            return displays;
+        },
+        [this]() -> std::optional<QPointF> { return QRectF(toolbar_->geometry()).center(); });
+    settingsWindow_->place();
+    settingsWindow_->setFocus(Qt::OtherFocusReason);
+    if (hotkeySync_->isRegistered()) {
+        settingsWindow_->setShortcutErrors(hotkeyService_->registrationErrors());
     }
     updateClickThrough();
+}
+
+void OverlayScreen::closeSettings()
+{
+    if (settingsWindow_ == nullptr) {
+        return;
+    }
+    // Called from the window's own close button: it goes once that press is delivered.
+    settingsWindow_->hide();
+    settingsWindow_->deleteLater();
+    settingsWindow_ = nullptr;
+    pointerOverUi_ = false;
+    openMenus_ = std::max(0, openMenus_ - settingsDialogs_);
+    settingsDialogs_ = 0;
+    shortcutRecording_ = false;
+    setFocus(Qt::OtherFocusReason);
+    applyControlRegion();
+    updateClickThrough();
+    syncHotkeyScope();
+}
+
+void OverlayScreen::onSettingsDialogOpened()
+{
+    ++settingsDialogs_;
+    ++openMenus_;
+    updateClickThrough();
+}
+
+void OverlayScreen::onSettingsDialogClosed()
+{
+    if (settingsDialogs_ == 0) {
+        return;
+    }
+    --settingsDialogs_;
+    openMenus_ = std::max(0, openMenus_ - 1);
+    updateClickThrough();
+}
+
+void OverlayScreen::setShortcutRecording(bool recording)
+{
+    if (shortcutRecording_ == recording) {
+        return;
+    }
+    shortcutRecording_ = recording;
+    // The row records from the window's own keyboard focus.
+    if (recording && !windowFocused_) {
+        window_.focus();
+    }
+    syncHotkeyScope();
 }
 
 void OverlayScreen::setModifierClickThrough(bool active)
@@ -451,7 +603,146 @@ void OverlayScreen::onWindowClose()
 
 void OverlayScreen::resizeEvent(QResizeEvent*)
 {
+    whiteboard_->setGeometry(rect());
     canvas_->setGeometry(rect());
+    if (regionSelector_) {
+        regionSelector_->setGeometry(rect());
+    }
+    placeScreenshotWidgets();
+}
+
+ScreenshotPreviewPopup* OverlayScreen::screenshotPreview() const
+{
+    return preview_;
+}
+
+RegionSelector* OverlayScreen::regionSelector() const
+{
+    return regionSelector_;
+}
+
+void OverlayScreen::setScreenshotHandlers(std::function<void()> full, std::function<void()> region)
+{
+    screenshotFull_ = std::move(full);
+    screenshotRegion_ = std::move(region);
+}
+
+void OverlayScreen::setFileOpeners(
+    std::function<void(const QString&)> openInViewer, std::function<void(const QString&)> revealInFolder)
+{
+    openInViewer_ = std::move(openInViewer);
+    revealInFolder_ = std::move(revealInFolder);
+}
+
+void OverlayScreen::placeScreenshotWidgets()
+{
+    if (preview_) {
+        preview_->setRestingPosition(QPoint(width() - previewRightInset - ScreenshotPreviewPopup::cardWidth,
+            height() - previewBottomInset - preview_->cardSize().height()));
+    }
+    // The message bar sits at the bottom of the primary display, where the user looks first.
+    QRect area = rect();
+    if (const QScreen* primary = QGuiApplication::primaryScreen(); primary != nullptr) {
+        const QRect local = primary->geometry().translated(-mapToGlobal(QPoint(0, 0)));
+        if (local.intersects(rect())) {
+            area = local.intersected(rect());
+        }
+    }
+    messageBar_->move(area.center().x() - messageBar_->width() / 2,
+        area.bottom() + 1 - messageBarBottomInset - messageBar_->height());
+}
+
+void OverlayScreen::showScreenshotSnackBar(const QString& text, std::function<void()> open)
+{
+    const int token = ++snackBarToken_;
+    setSnackBarShown(true);
+    const bool persist = static_cast<bool>(open);
+    messageBar_->showMessage(text, QStringLiteral("Open"), std::move(open), snackBarMs, persist);
+    shownBarToken_ = token;
+    placeScreenshotWidgets();
+    applyControlRegion();
+    QTimer::singleShot(snackBarForcedCloseMs, this, [this, token] {
+        if (token == snackBarToken_ && snackBarShown_) {
+            messageBar_->close();
+            setSnackBarShown(false);
+        }
+    });
+}
+
+void OverlayScreen::showScreenshotPreview(const QString& path)
+{
+    // A newer screenshot replaces the card without the old one's dismissal.
+    delete preview_;
+    preview_ = new ScreenshotPreviewPopup(
+        path,
+        [this](const QString& file) {
+            if (openInViewer_) {
+                openInViewer_(file);
+            }
+        },
+        [this] { dismissScreenshotPreview(); }, this);
+    placeScreenshotWidgets();
+    preview_->show();
+    preview_->raise();
+    setPreviewPath(path);
+}
+
+void OverlayScreen::dismissScreenshotPreview()
+{
+    if (!previewPath_) {
+        return;
+    }
+    if (preview_) {
+        preview_->hide();
+        preview_->deleteLater();
+        preview_ = nullptr;
+    }
+    setPreviewPath(std::nullopt);
+}
+
+void OverlayScreen::openFileLocation(const QString& path)
+{
+    if (revealInFolder_) {
+        revealInFolder_(path);
+    }
+}
+
+void OverlayScreen::selectRegion(const QImage& frozen, std::function<void(std::optional<QRect>)> done)
+{
+    if (regionSelector_) {
+        regionSelector_->cancel();
+    }
+    auto* selector = new RegionSelector(
+        frozen,
+        [this, done = std::move(done)](std::optional<QRect> rect) {
+            if (regionSelector_) {
+                regionSelector_->deleteLater();
+                regionSelector_ = nullptr;
+            }
+            applyControlRegion();
+            done(rect);
+        },
+        this);
+    regionSelector_ = selector;
+    selector->show();
+    selector->raise();
+    applyControlRegion();
+    // Escape has to reach the selection, so the window takes the keyboard.
+    window_.focus();
+    selector->setFocus(Qt::OtherFocusReason);
+}
+
+QImage OverlayScreen::renderAnnotations(QSize deviceSize) const
+{
+    QImage image(deviceSize, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    if (width() <= 0 || height() <= 0) {
+        return image;
+    }
+    image.setDevicePixelRatio(qreal(deviceSize.width()) / width());
+    canvas_->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    image.setDevicePixelRatio(1.0);
+    return image;
 }
 
 void OverlayScreen::wheelEvent(QWheelEvent* event)
@@ -470,7 +761,10 @@ bool OverlayScreen::eventFilter(QObject* watched, QEvent* event)
         // Every widget on the way sees the same event; handle it once, at its target.
         auto* widget = static_cast<QWidget*>(watched);
         QWidget* target = QApplication::focusWidget();
-        if (target != nullptr ? widget == target : widget->isWindow()) {
+        // The settings window keeps its keys (a shortcut being recorded, Escape to close it).
+        const bool forSettings = settingsWindow_ != nullptr && target != nullptr
+            && (target == settingsWindow_ || settingsWindow_->isAncestorOf(target));
+        if (!forSettings && (target != nullptr ? widget == target : widget->isWindow())) {
             if (keyHandler_(static_cast<QKeyEvent&>(*event))) {
                 return true;
             }

@@ -4,6 +4,7 @@
 #include "platform/WindowFacility.h"
 #include "services/HotkeyService.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QRegion>
 #include <QWidget>
@@ -20,11 +21,16 @@ namespace pennoxa {
 class DrawingCanvas;
 class FloatingToolbar;
 class HotkeyScopeSync;
+class MessageBar;
 class MultiWorkspaceState;
+class RegionSelector;
+class ScreenshotPreviewPopup;
 class SettingsState;
+class SettingsWindow;
 class ToolbarDesktopPort;
 class ToolbarModelPort;
 class ToolbarSettingsPort;
+class WhiteboardBackground;
 
 // What the overlay asks of the rest of the program. Every member is optional.
 struct OverlayScreenHooks {
@@ -68,8 +74,32 @@ public:
     void setScreenshotRunning(bool running);
     void setSnackBarShown(bool shown);
     void setPreviewPath(std::optional<QString> path);
-    // Stops drawing and shows the settings on a tab (0 General ... 9 Help).
+    // Stops drawing and shows the settings window on a tab (0 General ... 9 Help); the one way to
+    // open it.
+    void openSettingsTab(int tab);
+    // What the toolbar's "Full Screen" and "Select Region" run.
+    void setScreenshotHandlers(std::function<void()> full, std::function<void()> region);
+    // How files are opened in the desktop's viewer and shown in its file manager.
+    void setFileOpeners(
+        std::function<void(const QString&)> openInViewer, std::function<void(const QString&)> revealInFolder);
+    // A screenshot message at the bottom of the screen; open, when given, is offered as "Open".
+    void showScreenshotSnackBar(const QString& text, std::function<void()> open = {});
+    void showScreenshotPreview(const QString& path);
+    void dismissScreenshotPreview();
+    void openFileLocation(const QString& path);
+    // Lets the user drag a rectangle over the frozen picture; a newer request cancels an older one.
+    void selectRegion(const QImage& frozen, std::function<void(std::optional<QRect>)> done);
+    // The annotations alone, as they are drawn on screen, at the size of a device-pixel capture.
+    QImage renderAnnotations(QSize deviceSize) const;
+    MessageBar* messageBar() const { return messageBar_; }
+    ScreenshotPreviewPopup* screenshotPreview() const;
+    RegionSelector* regionSelector() const;
+    bool isSnackBarShown() const { return snackBarShown_; }
+    bool isScreenshotRunning() const { return screenshotRunning_; }
     void openSettings(int tab) { openSettingsTab(tab); }
+    void closeSettings();
+    SettingsWindow* settingsWindow() const { return settingsWindow_; }
+    bool isShortcutRecording() const { return shortcutRecording_; }
 
     bool isAppVisible() const { return appVisible_; }
     bool isWindowFocused() const { return windowFocused_; }
@@ -80,6 +110,7 @@ public:
     const std::optional<QString>& previewPath() const { return previewPath_; }
     HotkeyService& hotkeyService() { return *hotkeyService_; }
     DrawingCanvas* canvas() const { return canvas_; }
+    WhiteboardBackground* whiteboard() const { return whiteboard_; }
     FloatingToolbar* toolbar() const { return toolbar_; }
 
     // Re-evaluates only which shortcuts are registered.
@@ -103,9 +134,13 @@ private:
     void onSettingsChanged();
     void updateClickThrough();
     void applyControlRegion();
+    void placeScreenshotWidgets();
     bool shouldEnableScopedHotkeys() const;
     void syncHotkeyScope(bool forceRefresh = false);
-    void openSettingsTab(int tab);
+    void registerScopedHotkeys();
+    void setShortcutRecording(bool recording);
+    void onSettingsDialogOpened();
+    void onSettingsDialogClosed();
     void onToolbarHoverEnter();
     void onToolbarHoverExit();
     void onMenuOpened();
@@ -144,13 +179,26 @@ private:
     bool windowFocused_ = true;
     bool modifierClickThrough_ = false;
     bool takesMouse_ = false;
-    QRegion controlRegion_;
+    QRegion toolbarRegion_;
+    SettingsWindow* settingsWindow_ = nullptr;
+    int settingsDialogs_ = 0;
+    bool shortcutRecording_ = false;
+    int snackBarToken_ = 0;
+    int shownBarToken_ = 0;
+    std::function<void()> screenshotFull_;
+    std::function<void()> screenshotRegion_;
+    std::function<void(const QString&)> openInViewer_;
+    std::function<void(const QString&)> revealInFolder_;
 
     std::unique_ptr<ToolbarModelPort> toolbarModel_;
     std::unique_ptr<ToolbarSettingsPort> toolbarSettings_;
     std::unique_ptr<ToolbarDesktopPort> toolbarDesktop_;
+    WhiteboardBackground* whiteboard_ = nullptr;
     DrawingCanvas* canvas_ = nullptr;
     FloatingToolbar* toolbar_ = nullptr;
+    MessageBar* messageBar_ = nullptr;
+    QPointer<ScreenshotPreviewPopup> preview_;
+    QPointer<RegionSelector> regionSelector_;
 };
 
 } // namespace pennoxa

@@ -34,8 +34,9 @@ const ToolAction toolActions[] = {
 
 } // namespace
 
-HotkeyService::ActionHandlers OverlayShortcutActions::handlers(
-    MultiWorkspaceState& model, SettingsState& settings, std::function<bool()> isMounted)
+HotkeyService::ActionHandlers OverlayShortcutActions::handlers(MultiWorkspaceState& model,
+    SettingsState& settings, std::function<bool()> isMounted, std::function<void()> screenshotFull,
+    std::function<void()> screenshotRegion)
 {
     const QPointer<MultiWorkspaceState> modelRef(&model);
     const QPointer<SettingsState> settingsRef(&settings);
@@ -85,6 +86,14 @@ HotkeyService::ActionHandlers OverlayShortcutActions::handlers(
                 m.setColor(s.quickColors().at(index));
             }
         });
+    }
+    if (screenshotFull) {
+        add("screenshot_full",
+            [run = std::move(screenshotFull)](MultiWorkspaceState&, SettingsState&) { run(); });
+    }
+    if (screenshotRegion) {
+        add("screenshot_region",
+            [run = std::move(screenshotRegion)](MultiWorkspaceState&, SettingsState&) { run(); });
     }
     return table;
 }

@@ -10,8 +10,7 @@ class MultiWorkspaceState;
 class SettingsState;
 
 // The overlay's handlers for the configured shortcuts, one per action that does something.
-// "hold_to_interact" and "toggle_browser_mode" have none by design; the screenshot actions join
-// when the screenshot flows exist.
+// "hold_to_interact" and "toggle_browser_mode" have none by design.
 class OverlayShortcutActions {
 public:
     // Position of the Whiteboard tab in the settings window.
@@ -22,8 +21,11 @@ public:
 
     // Every handler first asks isMounted and does nothing once the screen is gone, or once either
     // model has been destroyed.
-    static HotkeyService::ActionHandlers handlers(
-        MultiWorkspaceState& model, SettingsState& settings, std::function<bool()> isMounted);
+    // screenshotFull and screenshotRegion start the screenshot flows; without them the two
+    // actions have no handler.
+    static HotkeyService::ActionHandlers handlers(MultiWorkspaceState& model, SettingsState& settings,
+        std::function<bool()> isMounted, std::function<void()> screenshotFull = {},
+        std::function<void()> screenshotRegion = {});
 };
 
 } // namespace pennoxa

@@ -76,6 +76,10 @@ void TrayActionDispatch::dispatch(const QString& action)
         if (screen_.openSettingsTab) {
             screen_.openSettingsTab(generalSettingsTab);
         }
+    } else if (action == QLatin1String("screenshot_full") && screen_.takeScreenshot) {
+        screen_.takeScreenshot();
+    } else if (action == QLatin1String("screenshot_region") && screen_.takeRegionScreenshot) {
+        screen_.takeRegionScreenshot();
     } else if (action == QLatin1String("exit") && screen_.exitApp) {
         screen_.exitApp();
     }

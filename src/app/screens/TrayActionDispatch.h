@@ -23,6 +23,9 @@ public:
         std::function<QRectF()> overlayArea;
         // Rebuilds the tray menu labels from the toolbar state.
         std::function<void(bool isToolbarCollapsed, bool isToolbarHorizontal)> updateTrayMenu;
+        // The screenshot flows.
+        std::function<void()> takeScreenshot;
+        std::function<void()> takeRegionScreenshot;
         // Hides the window, saves the content when the settings ask for it, and ends with status 0.
         std::function<void()> exitApp;
     };

@@ -17,6 +17,7 @@ HotkeyService::HotkeyService(HotkeyFacility& facility, ActionHandlers actionHand
 void HotkeyService::registerHotkeys()
 {
     unregisterHotkeys();
+    registrationErrors_.clear();
     if (!settings_) {
         return;
     }
@@ -40,6 +41,7 @@ void HotkeyService::registerHotkeys()
             parsed->modifiers };
         if (const auto error = facility_.registerHotkey(registration, *handler)) {
             logFailure(QStringLiteral("Failed to register shortcut for %1: ").arg(action), *error);
+            registrationErrors_.insert(action, *error);
             continue;
         }
         registeredHotKeys_.append(registration);

@@ -31,12 +31,16 @@ public:
     void unregisterHotkeys();
 
     const QList<HotkeyRegistration>& registeredHotKeys() const { return registeredHotKeys_; }
+    // Why each action failed to register at the last registration (another program may hold its
+    // combination); empty when every usable shortcut was registered.
+    const QHash<QString, QString>& registrationErrors() const { return registrationErrors_; }
 
 private:
     HotkeyFacility& facility_;
     ActionHandlers actionHandlers_;
     QPointer<SettingsState> settings_;
     QList<HotkeyRegistration> registeredHotKeys_;
+    QHash<QString, QString> registrationErrors_;
 };
 
 } // namespace pennoxa

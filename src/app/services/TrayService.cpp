@@ -14,11 +14,13 @@ namespace pennoxa {
 namespace {
 
 // The menu's keys, top to bottom.
-const std::array<QString, 6> itemKeys {
+const std::array<QString, 8> itemKeys {
     QStringLiteral("toggle_toolbar"),
     QStringLiteral("toggle_orientation"),
     QStringLiteral("locate_toolbar"),
     QStringLiteral("toggle_visibility"),
+    QStringLiteral("screenshot_full"),
+    QStringLiteral("screenshot_region"),
     QStringLiteral("open_settings"),
     QStringLiteral("exit"),
 };
@@ -28,7 +30,8 @@ bool isPublishedKey(const QString& key)
 {
     return key == QLatin1String("toggle_toolbar") || key == QLatin1String("toggle_orientation")
         || key == QLatin1String("locate_toolbar") || key == QLatin1String("open_settings")
-        || key == QLatin1String("exit");
+        || key == QLatin1String("exit") || key == QLatin1String("screenshot_full")
+        || key == QLatin1String("screenshot_region");
 }
 
 } // namespace
@@ -103,7 +106,7 @@ void TrayService::updateContextMenuState(bool isToolbarCollapsed, bool isToolbar
 {
     isToolbarCollapsed_ = isToolbarCollapsed;
     isToolbarHorizontal_ = isToolbarHorizontal;
-    // The six entries never change place, so their texts are set where they stand; an entry may
+    // The entries never change place, so their texts are set where they stand; an entry may
     // be the one whose choice led here.
     items_[0]->setText(
         isToolbarCollapsed ? QStringLiteral("Expand Toolbar") : QStringLiteral("Collapse Toolbar"));
@@ -111,8 +114,10 @@ void TrayService::updateContextMenuState(bool isToolbarCollapsed, bool isToolbar
         isToolbarHorizontal ? QStringLiteral("Switch to Vertical") : QStringLiteral("Switch to Horizontal"));
     items_[2]->setText(QStringLiteral("Locate Toolbar"));
     items_[3]->setText(isAppVisible_ ? QStringLiteral("Hide Toolbar") : QStringLiteral("Show Toolbar"));
-    items_[4]->setText(QStringLiteral("Settings"));
-    items_[5]->setText(QStringLiteral("Quit"));
+    items_[4]->setText(QStringLiteral("Full Screenshot"));
+    items_[5]->setText(QStringLiteral("Region Screenshot"));
+    items_[6]->setText(QStringLiteral("Settings"));
+    items_[7]->setText(QStringLiteral("Quit"));
 }
 
 void TrayService::toggleAppVisibility()

@@ -78,7 +78,7 @@ private:
     SystemAppearance* appearance_ = nullptr;
     std::unique_ptr<QMenu> menu_;
     std::unique_ptr<QSystemTrayIcon> icon_;
-    std::array<QAction*, 6> items_ {};
+    std::array<QAction*, 8> items_ {};
 };
 
 } // namespace pennoxa

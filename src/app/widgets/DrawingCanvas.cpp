@@ -54,6 +54,15 @@ DrawingCanvas::DrawingCanvas(
     strokeLayer_ = new StrokeLayer(clock_, this);
     lens_ = new MagnifierLens(this);
     lens_->hide();
+    // A full desktop takes longer than a frame to blur; the regions show it once it is ready.
+    blurredBackground_.setWorkerContext(this, [this] {
+        for (auto* widget : std::as_const(blurWidgets_)) {
+            widget->update();
+        }
+        if (shownPreview_) {
+            update(shownPreview_->toAlignedRect());
+        }
+    });
 
     connect(&model_, &MultiWorkspaceState::changed, this, &DrawingCanvas::rebuild);
     connect(&settings_, &SettingsState::changed, this, &DrawingCanvas::rebuild);

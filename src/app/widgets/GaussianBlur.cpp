@@ -83,6 +83,21 @@ void blurLine(std::vector<int>& line, std::vector<int>& scratch, int length, con
 
 } // namespace
 
+QImage gaussianBlurredReduced(const QImage& image, double sigma)
+{
+    // Averaging f x f blocks and stretching back smoothly blur by about f / 2 on their own; the
+    // rest of sigma is blurred on the small copy.
+    constexpr int largestReduction = 8;
+    const int reduction = std::clamp(static_cast<int>(sigma / 3.0), 1, largestReduction);
+    if (reduction < 2 || image.width() < 2 * reduction || image.height() < 2 * reduction) {
+        return gaussianBlurred(image, sigma);
+    }
+    const QSize small(qRound(image.width() / static_cast<double>(reduction)),
+        qRound(image.height() / static_cast<double>(reduction)));
+    const double rest = std::sqrt(std::max(sigma * sigma - reduction * reduction / 4.0, 0.0)) / reduction;
+    return gaussianBlurred(image.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), rest);
+}
+
 double blurRadiusToSigma(double radius)
 {
     return radius > 0.0 ? radius * 0.57735 + 0.5 : 0.0;

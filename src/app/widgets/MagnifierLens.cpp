@@ -1,12 +1,15 @@
 #include "widgets/MagnifierLens.h"
 
 #include "platform/Log.h"
+#include "platform/Worker.h"
 #include "widgets/GaussianBlur.h"
 
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
+
+#include <stdexcept>
 
 namespace pennoxa {
 
@@ -82,15 +85,29 @@ void MagnifierLens::loadPending()
     if (!path_ || path_ == loadedPath_) {
         return;
     }
-    QImageReader reader(*path_);
-    QImage image = reader.read();
-    if (image.isNull()) {
-        logFailure(QStringLiteral("Failed to load magnifier background: "), reader.errorString());
-        return;
-    }
-    picture_ = std::move(image);
-    loadedPath_ = path_;
-    update();
+    // Decoding a whole desktop takes longer than a frame; the previous picture stays meanwhile.
+    const QString path = *path_;
+    runOnWorker([path] {
+        QImageReader reader(path);
+        QImage image = reader.read();
+        if (image.isNull()) {
+            throw std::runtime_error(reader.errorString().toStdString());
+        }
+        return image;
+    })
+        .then(this,
+            [this, path](const QImage& image) {
+                if (path_ != path) {
+                    return; // another picture was asked for meanwhile
+                }
+                picture_ = image;
+                loadedPath_ = path;
+                update();
+            })
+        .onFailed(this, [](const std::exception& error) {
+            logFailure(
+                QStringLiteral("Failed to load magnifier background: "), QString::fromUtf8(error.what()));
+        });
 }
 
 QRectF MagnifierLens::lensRect() const

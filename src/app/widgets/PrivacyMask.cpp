@@ -1,5 +1,6 @@
 #include "widgets/PrivacyMask.h"
 
+#include "platform/Worker.h"
 #include "widgets/GaussianBlur.h"
 
 #include <QPainter>
@@ -16,24 +17,54 @@ constexpr double veilOpacity = 0.04;
 
 } // namespace
 
+void BlurredBackground::setWorkerContext(QObject* context, std::function<void()> ready)
+{
+    context_ = context;
+    ready_ = std::move(ready);
+}
+
 void BlurredBackground::setSource(const QImage& image)
 {
     if (image.cacheKey() == source_.cacheKey()) {
         return;
     }
     source_ = image;
-    blurred_.clear();
+    ++generation_;
+    pending_.clear();
+    if (source_.isNull()) {
+        blurred_.clear();
+    }
 }
 
-const QImage& BlurredBackground::blurred(double sigma, QSizeF overlaySize)
+const QImage* BlurredBackground::blurred(double sigma, QSizeF overlaySize)
 {
     auto it = blurred_.find(sigma);
-    if (it == blurred_.end()) {
-        // The picture is in device pixels; the sigma is in overlay pixels.
-        const double scale = overlaySize.width() > 0 ? source_.width() / overlaySize.width() : 1.0;
-        it = blurred_.emplace(sigma, gaussianBlurred(source_, sigma * scale)).first;
+    if (it != blurred_.end() && it->second.generation == generation_) {
+        return &it->second.image;
     }
-    return it->second;
+    // The picture is in device pixels; the sigma is in overlay pixels.
+    const double scale = overlaySize.width() > 0 ? source_.width() / overlaySize.width() : 1.0;
+    if (!context_) {
+        blurred_[sigma] = { gaussianBlurredReduced(source_, sigma * scale), generation_ };
+        return &blurred_[sigma].image;
+    }
+    if (!pending_.contains(sigma)) {
+        pending_.insert(sigma);
+        const quint64 generation = generation_;
+        runOnWorker([source = source_, deviceSigma = sigma * scale] {
+            return gaussianBlurredReduced(source, deviceSigma);
+        }).then(context_.data(), [this, generation, sigma](const QImage& image) {
+            if (generation != generation_) {
+                return; // made from a picture that has been replaced since
+            }
+            pending_.erase(sigma);
+            blurred_[sigma] = { image, generation };
+            if (ready_) {
+                ready_();
+            }
+        });
+    }
+    return it != blurred_.end() ? &it->second.image : nullptr;
 }
 
 void paintPrivacyMask(
@@ -43,7 +74,10 @@ void paintPrivacyMask(
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath clip;
     clip.addRoundedRect(rect, cornerRadius, cornerRadius);
-    if (background == nullptr || background->isEmpty() || overlaySize.isEmpty()) {
+    const QImage* blurred = background == nullptr || background->isEmpty() || overlaySize.isEmpty()
+        ? nullptr
+        : background->blurred(sigma, overlaySize);
+    if (blurred == nullptr) {
         QColor fill = QColor::fromRgba(darkFill);
         fill.setAlphaF(static_cast<float>(darkFillOpacity));
         painter.fillPath(clip, fill);
@@ -51,11 +85,11 @@ void paintPrivacyMask(
         return;
     }
     painter.setClipPath(clip, Qt::IntersectClip);
-    const QImage& blurred = background->blurred(sigma, overlaySize);
-    const double sx = blurred.width() / overlaySize.width();
-    const double sy = blurred.height() / overlaySize.height();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const double sx = blurred->width() / overlaySize.width();
+    const double sy = blurred->height() / overlaySize.height();
     painter.drawImage(
-        rect, blurred, QRectF(rect.left() * sx, rect.top() * sy, rect.width() * sx, rect.height() * sy));
+        rect, *blurred, QRectF(rect.left() * sx, rect.top() * sy, rect.width() * sx, rect.height() * sy));
     QColor veil(Qt::white);
     veil.setAlphaF(static_cast<float>(veilOpacity));
     painter.fillRect(rect, veil);

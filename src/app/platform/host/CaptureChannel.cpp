@@ -1,29 +1,8 @@
 #include "platform/host/CaptureChannel.h"
 
-#include "platform/Log.h"
 #include "platform/host/OverlayCaptureTarget.h"
 
-#include <QBuffer>
-#include <QImageWriter>
-
 namespace pennoxa {
-
-namespace {
-
-QVariant encodePng(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(image)) {
-        logFailure(QStringLiteral("captureDesktop: PNG encoding failed: "), writer.errorString());
-        return {};
-    }
-    return bytes;
-}
-
-} // namespace
 
 CaptureChannel::CaptureChannel(OverlayCaptureTarget& target)
     : target_(target)
@@ -49,7 +28,8 @@ ChannelReply CaptureChannel::handle(const QString& method, const QVariant& argum
     if (!image || image->isNull()) {
         return ChannelReply::success(QVariant());
     }
-    return ChannelReply::success(encodePng(*image));
+    // Both sides live in one process: the picture itself, without a PNG round trip.
+    return ChannelReply::success(QVariant::fromValue(*image));
 }
 
 } // namespace pennoxa

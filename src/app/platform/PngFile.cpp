@@ -1,0 +1,26 @@
+#include "platform/PngFile.h"
+
+#include <QImageWriter>
+#include <QSaveFile>
+
+#include <stdexcept>
+
+namespace pennoxa {
+
+void writeTemporaryPng(const QString& path, const QImage& image)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        throw std::runtime_error(file.errorString().toStdString());
+    }
+    QImageWriter writer(&file, "png");
+    writer.setCompression(1);
+    if (!writer.write(image)) {
+        throw std::runtime_error(writer.errorString().toStdString());
+    }
+    if (!file.commit()) {
+        throw std::runtime_error(file.errorString().toStdString());
+    }
+}
+
+} // namespace pennoxa

@@ -1,0 +1,65 @@
+#include "screens/OverlayBridgeHandlers.h"
+
+#include "models/DrawingTool.h"
+#include "models/MultiWorkspaceState.h"
+#include "models/SettingsState.h"
+#include "platform/Log.h"
+#include "screens/OverlayScreen.h"
+#include "services/WebSocketBridgeService.h"
+
+namespace pennoxa {
+
+OverlayBridgeHandlers::OverlayBridgeHandlers(
+    OverlayScreen& overlay, MultiWorkspaceState& model, WebSocketBridgeService& bridge, QObject* parent)
+    : QObject(parent)
+    , screen_(&overlay)
+    , model_(&model)
+    , bridge_(&bridge)
+{
+    connect(&bridge, &WebSocketBridgeService::changed, this, &OverlayBridgeHandlers::onBridgeChanged);
+
+    // Runs action on the model only while both the screen and the model are still there.
+    const auto withModel = [this](auto action) {
+        return [this, action](auto&&... arguments) {
+            if (screen_ && model_) {
+                action(*model_, arguments...);
+            }
+        };
+    };
+    WebSocketBridgeService::Callbacks callbacks;
+    callbacks.onToolChange = withModel([](MultiWorkspaceState& state, const QString& name) {
+        if (const auto tool = toolFromName(name)) {
+            state.setTool(*tool);
+        } else {
+            logLine(QStringLiteral("[OverlayScreen] Unknown tool from extension: ") + name);
+        }
+    });
+    callbacks.onColorChange
+        = withModel([](MultiWorkspaceState& state, QRgb color) { state.setColor(color); });
+    callbacks.onUndo = withModel([](MultiWorkspaceState& state) { state.undo(); });
+    callbacks.onRedo = withModel([](MultiWorkspaceState& state) { state.redo(); });
+    callbacks.onClear = withModel([](MultiWorkspaceState& state) { state.clearAll(); });
+    callbacks.onOpenSettings
+        = withModel([this](MultiWorkspaceState&) { screen_->openSettings(OverlayScreen::generalTab); });
+    bridge.setCallbacks(std::move(callbacks));
+}
+
+OverlayBridgeHandlers::~OverlayBridgeHandlers()
+{
+    if (bridge_) {
+        bridge_->setCallbacks({});
+    }
+}
+
+void OverlayBridgeHandlers::onBridgeChanged()
+{
+    if (!screen_ || !model_ || !bridge_) {
+        return;
+    }
+    logLine(QStringLiteral("[OverlayScreen] Bridge state changed — browserDrawMode: %1, connected: %2")
+                .arg(bridge_->browserDrawMode() ? QStringLiteral("true") : QStringLiteral("false"),
+                    bridge_->connectedClients() > 0 ? QStringLiteral("true") : QStringLiteral("false")));
+    screen_->refreshScope();
+}
+
+} // namespace pennoxa

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+namespace pennoxa {
+
+class MultiWorkspaceState;
+class OverlayScreen;
+class WebSocketBridgeService;
+
+// Connects the browser bridge to the overlay: the bridge's commands reach the model and the
+// settings window, and the overlay re-decides click-through whenever the bridge changes. Every
+// handler does nothing once the screen or the model is gone.
+class OverlayBridgeHandlers final : public QObject {
+    Q_OBJECT
+
+public:
+    OverlayBridgeHandlers(OverlayScreen& overlay, MultiWorkspaceState& model, WebSocketBridgeService& bridge,
+        QObject* parent = nullptr);
+    // Takes the handlers off the bridge again.
+    ~OverlayBridgeHandlers() override;
+
+private:
+    void onBridgeChanged();
+
+    QPointer<OverlayScreen> screen_;
+    QPointer<MultiWorkspaceState> model_;
+    QPointer<WebSocketBridgeService> bridge_;
+};
+
+} // namespace pennoxa

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "widgets/settings/SettingsLook.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace pennoxa {
+
+class MultiWorkspaceState;
+class SettingsCard;
+class SettingsState;
+class SwitchRow;
+
+// What every tab of the settings window works with.
+struct SettingsContext {
+    QPointer<SettingsState> settings;
+    QPointer<MultiWorkspaceState> workspace;
+    const SettingsLook* look = nullptr;
+    std::function<void()> onDialogOpened;
+    std::function<void()> onDialogClosed;
+    std::function<void(bool)> onRecordingChanged; // a shortcut row started or stopped recording
+};
+
+// One tab's content. Controls are bound to their setting once; sync() shows the current values,
+// and runs on every notification of the settings.
+class SettingsTabPage : public QWidget {
+    Q_OBJECT
+
+public:
+    SettingsTabPage(SettingsContext context, QWidget* parent = nullptr);
+
+    void sync();
+
+protected:
+    SettingsState& settings() const { return *context_.settings; }
+    const SettingsLook& look() const { return *context_.look; }
+    const SettingsContext& context() const { return context_; }
+
+    // Runs on every sync().
+    void bind(std::function<void()> syncer) { syncers_.push_back(std::move(syncer)); }
+    SwitchRow* addSwitch(SettingsCard* card, const QString& label, const QString& description,
+        std::function<bool(const SettingsState&)> read, std::function<void(SettingsState&, bool)> write);
+    QLabel* addHeading(QVBoxLayout* layout, const QString& text);
+    // A section title with its grey description.
+    void addSection(QVBoxLayout* layout, const QString& title, const QString& description);
+
+private:
+    SettingsContext context_;
+    std::vector<std::function<void()>> syncers_;
+};
+
+} // namespace pennoxa

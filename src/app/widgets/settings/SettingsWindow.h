@@ -1,0 +1,111 @@
+#pragma once
+
+#include "widgets/settings/SettingsLook.h"
+
+#include <QHash>
+#include <QList>
+#include <QPointF>
+#include <QPointer>
+#include <QRectF>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QScrollArea;
+class QStackedWidget;
+
+namespace pennoxa {
+
+class IconButton;
+class MultiWorkspaceState;
+class SettingsState;
+class SettingsTabPage;
+
+struct SettingsWindowCallbacks {
+    std::function<void()> onClose;
+    std::function<void()> onHoverEnter;
+    std::function<void()> onHoverExit;
+    std::function<void()> onDialogOpened;
+    std::function<void()> onDialogClosed;
+    std::function<void(QPointF)> onPositionChanged;
+    std::function<void(bool)> onRecordingChanged;
+};
+
+// The settings panel drawn inside the overlay: title bar, tab list and the selected tab. Every
+// control writes its setting at once; the window follows each notification of the settings.
+class SettingsWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int panelWidth = 720;
+    static constexpr int panelHeight = 580;
+    static const QStringList& tabLabels(); // "General" ... "Help", by position
+
+    SettingsWindow(SettingsState& settings, MultiWorkspaceState& workspace, SettingsWindowCallbacks callbacks,
+        int initialTab, QWidget* parent = nullptr);
+    ~SettingsWindow() override;
+
+    // Where the window first appears, in overlay coordinates: centred on the display under
+    // `anchor` (the toolbar), else on the first display (the primary), else on the overlay.
+    static QPointF initialPosition(
+        const QList<QRectF>& displays, std::optional<QPointF> anchor, const QSizeF& overlaySize);
+    // Displays in overlay coordinates and the toolbar's centre; asked at each placement.
+    void setPlacementSources(
+        std::function<QList<QRectF>()> displays, std::function<std::optional<QPointF>()> anchor);
+    void place();
+    bool isPlaced() const { return placed_; }
+
+    // Opening again on another tab shows that tab.
+    void setInitialTab(int tab);
+    int selectedTab() const { return selectedTab_; }
+    void selectTab(int tab); // as a tap on the tab list does
+
+    // The latest registration failures by action, shown under their shortcut rows.
+    void setShortcutErrors(const QHash<QString, QString>& errors);
+
+    SettingsTabPage* page(int tab) const;
+    QWidget* tabButton(int tab) const;
+    IconButton* closeButton() const { return closeButton_; }
+    QWidget* titleBar() const { return titleBar_; }
+    QWidget* bottomStrip() const { return bottomStrip_; }
+    const SettingsLook& look() const { return look_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildTabList(QWidget* column);
+    void showTab(int tab);
+    void onSettingsChanged();
+    void onWorkspaceChanged();
+    void moveTo(QPointF position);
+
+    QPointer<SettingsState> settings_;
+    QPointer<MultiWorkspaceState> workspace_;
+    SettingsWindowCallbacks callbacks_;
+    SettingsLook look_;
+    int initialTab_;
+    int selectedTab_;
+    bool placed_ = false;
+    bool wasLocating_ = false;
+    QPointF position_;
+    std::optional<QPointF> dragAnchor_;
+    std::function<QList<QRectF>()> displays_;
+    std::function<std::optional<QPointF>()> anchor_;
+
+    QWidget* titleBar_ = nullptr;
+    QWidget* bottomStrip_ = nullptr;
+    IconButton* closeButton_ = nullptr;
+    QStackedWidget* stack_ = nullptr;
+    QList<QWidget*> tabButtons_;
+    QList<SettingsTabPage*> pages_;
+};
+
+} // namespace pennoxa

@@ -1,0 +1,144 @@
+#include "widgets/settings/ToolsTab.h"
+
+#include "models/SettingsState.h"
+#include "widgets/common/OutlineIcons.h"
+#include "widgets/settings/SettingsControls.h"
+#include "widgets/toolbar/ToolIcons.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace pennoxa {
+
+namespace {
+
+// The tool's glyph and name, grey while the tool is hidden.
+class ToolRow : public QWidget {
+public:
+    ToolRow(DrawingTool tool, const QString& name, const SettingsLook& look, QWidget* parent)
+        : QWidget(parent)
+        , tool_(tool)
+        , name_(name)
+        , look_(look)
+        , toggle_(new ToggleSwitch(look, this))
+    {
+        setFixedHeight(44);
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(16, 0, 16, 0);
+        layout->addStretch(1);
+        layout->addWidget(toggle_);
+        toggle_->setAccessibleName(name);
+    }
+
+    ToggleSwitch* toggle() const { return toggle_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const bool shown = toggle_->isChecked();
+        const QColor glyph = shown ? QColor::fromRgba(look_.accent) : look_.mutedText();
+        outline_icons::paint(
+            painter, toolIconName(tool_), QRectF(16, (height() - 16) / 2.0, 16, 16), glyph, 16);
+        QFont font = this->font();
+        font.setPixelSize(13);
+        font.setWeight(shown ? QFont::Medium : QFont::Normal);
+        painter.setFont(font);
+        painter.setPen(shown ? look_.text() : look_.mutedText());
+        painter.drawText(QRect(44, 0, width() - 120, height()), Qt::AlignVCenter | Qt::AlignLeft, name_);
+    }
+
+private:
+    DrawingTool tool_;
+    QString name_;
+    const SettingsLook& look_;
+    ToggleSwitch* toggle_;
+};
+
+} // namespace
+
+ToolsTab::ToolsTab(SettingsContext context, QWidget* parent)
+    : SettingsTabPage(std::move(context), parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    addHeading(layout, QStringLiteral("Tools"));
+    layout->addWidget(roleLabel(QStringLiteral("Toggle to show/hide tools in the toolbar"), "note"));
+    auto* list = new QWidget;
+    listLayout_ = new QVBoxLayout(list);
+    listLayout_->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(list);
+    layout->addWidget(scroll, 1);
+    bind([this] { syncRows(); });
+}
+
+void ToolsTab::rebuildRows()
+{
+    // A reset or a load may reorder the entries; the rows follow the configuration's order.
+    if (card_ != nullptr) {
+        card_->hide();
+        card_->deleteLater();
+    }
+    toggles_.clear();
+    rows_.clear();
+    order_.clear();
+    auto* card = new SettingsCard(look());
+    for (const ToolConfig& config : settings().toolConfigs()) {
+        auto* row = new ToolRow(config.tool, config.name, look(), card);
+        row->setObjectName(QStringLiteral("tool_") + toolName(config.tool));
+        card->addRow(row);
+        const DrawingTool tool = config.tool;
+        const QPointer<SettingsState> state = context().settings;
+        connect(row->toggle(), &QAbstractButton::clicked, this, [state, tool](bool on) {
+            if (state) {
+                state->setToolEnabled(tool, on);
+            }
+        });
+        toggles_.insert(static_cast<int>(tool), row->toggle());
+        rows_.insert(static_cast<int>(tool), row);
+        order_.append(tool);
+    }
+    listLayout_->insertWidget(0, card);
+    if (listLayout_->count() == 1) {
+        listLayout_->addStretch(1);
+    }
+    card_ = card;
+}
+
+void ToolsTab::syncRows()
+{
+    QList<DrawingTool> order;
+    for (const ToolConfig& config : settings().toolConfigs()) {
+        order.append(config.tool);
+    }
+    if (order != order_) {
+        rebuildRows();
+    }
+    for (const ToolConfig& config : settings().toolConfigs()) {
+        ToggleSwitch* toggle = toggles_.value(static_cast<int>(config.tool));
+        const QSignalBlocker blocker(toggle);
+        toggle->setChecked(config.enabled);
+        rows_.value(static_cast<int>(config.tool))->update();
+    }
+}
+
+ToggleSwitch* ToolsTab::toggle(DrawingTool tool) const
+{
+    return toggles_.value(static_cast<int>(tool));
+}
+
+QList<DrawingTool> ToolsTab::shownOrder() const
+{
+    return order_;
+}
+
+} // namespace pennoxa

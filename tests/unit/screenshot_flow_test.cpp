@@ -1,0 +1,187 @@
+#include "models/SettingsState.h"
+#include "screens/ScreenshotFlow.h"
+#include "services/ScreenshotService.h"
+#include "support/FakeUserCapture.h"
+#include "support/LogCapture.h"
+#include "support/ModelFixtures.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace pennoxa;
+using pennoxa::testing::FakeUserCapture;
+
+namespace {
+
+// The flow over the real service and settings, a fake screen, and a screen side that records.
+class ScreenshotFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("XDG_CONFIG_HOME", configHome_.path().toUtf8());
+        previousHome_ = qgetenv("HOME");
+        qputenv("HOME", home_.path().toUtf8());
+        settings_.loadSettings();
+        service_.setUserCaptureSource(&source_);
+
+        ScreenshotFlow::Screen screen;
+        screen.isMounted = [this] { return mounted; };
+        screen.setScreenshotRunning = [this](bool running) {
+            this->running = running;
+            runningChanges << running;
+        };
+        screen.showMessage = [this](const ScreenshotFlow::Message& message) { messages.append(message); };
+        screen.showPreview = [this](const QString& path) { previews << path; };
+        screen.openFileLocation = [this](const QString& path) { revealed << path; };
+        flow_ = std::make_unique<ScreenshotFlow>(service_, settings_, std::move(screen));
+    }
+
+    void TearDown() override
+    {
+        qunsetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", previousHome_);
+    }
+
+    void useFolder(const QString& path)
+    {
+        settings_.setScreenshotOutputMode(ScreenshotOutputMode::folder);
+        settings_.setScreenshotPath(path);
+    }
+
+    QTemporaryDir configHome_;
+    QTemporaryDir home_;
+    QTemporaryDir folder_;
+    QByteArray previousHome_;
+    SettingsState settings_;
+    FakeClock clock_;
+    ScreenshotService service_ { clock_.clock() };
+    FakeUserCapture source_;
+    std::unique_ptr<ScreenshotFlow> flow_;
+
+    bool mounted = true;
+    bool running = false;
+    QList<bool> runningChanges;
+    QList<ScreenshotFlow::Message> messages;
+    QStringList previews;
+    QStringList revealed;
+};
+
+TEST_F(ScreenshotFlowTest, ClipboardModeReportsTheCopyWithoutOpenOrPreview)
+{
+    settings_.setScreenshotOutputMode(ScreenshotOutputMode::clipboard);
+    flow_->takeScreenshot();
+
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].text, QStringLiteral("Screenshot copied to clipboard!"));
+    EXPECT_FALSE(messages[0].open);
+    EXPECT_TRUE(previews.isEmpty());
+    EXPECT_EQ(runningChanges, (QList<bool> { true, false }));
+}
+
+TEST_F(ScreenshotFlowTest, FolderModeSavesWhereTheSettingsSayAndOffersOpenAndPreview)
+{
+    struct Case {
+        QString chosen;
+        QString expectedFolder;
+    };
+    QDir(home_.path()).mkdir(QStringLiteral("Downloads"));
+    const Case cases[] = {
+        { folder_.path(), folder_.path() },
+        // No folder chosen: the downloads folder (Qt's, which lies below HOME here).
+        { QString(), QDir(home_.path()).filePath(QStringLiteral("Downloads")) },
+    };
+    for (const Case& c : cases) {
+        messages.clear();
+        previews.clear();
+        revealed.clear();
+        useFolder(c.chosen);
+        flow_->takeScreenshot();
+
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages[0].text, QStringLiteral("Screenshot saved!"));
+        ASSERT_EQ(previews.size(), 1);
+        EXPECT_EQ(QFileInfo(previews[0]).absolutePath(), c.expectedFolder);
+        EXPECT_TRUE(QFileInfo::exists(previews[0]));
+        ASSERT_TRUE(messages[0].open);
+        messages[0].open();
+        EXPECT_EQ(revealed, QStringList { previews[0] });
+        EXPECT_FALSE(running);
+    }
+}
+
+TEST_F(ScreenshotFlowTest, SettingsTurnTheMessageAndThePreviewOff)
+{
+    useFolder(folder_.path());
+    settings_.setShowScreenshotSnackbar(false);
+    settings_.setAutoOpenScreenshotPreview(false);
+    flow_->takeScreenshot();
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(previews.isEmpty());
+    EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files).size(), 1);
+}
+
+TEST_F(ScreenshotFlowTest, ACancelledRegionEndsQuietly)
+{
+    useFolder(folder_.path());
+    flow_->takeRegionScreenshot();
+    EXPECT_TRUE(running);
+    source_.answerRegion(std::nullopt);
+
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(previews.isEmpty());
+    EXPECT_FALSE(running);
+    EXPECT_TRUE(QDir(folder_.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(ScreenshotFlowTest, AFailureIsShownWithItsReasonAndLoggedOnce)
+{
+    pennoxa::test::LogCapture log;
+    useFolder(folder_.filePath(QStringLiteral("gone")));
+    flow_->takeScreenshot();
+
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].text.startsWith(QStringLiteral("Screenshot failed: cannot write ")))
+        << messages[0].text.toStdString();
+    EXPECT_FALSE(messages[0].open);
+    EXPECT_TRUE(previews.isEmpty());
+    EXPECT_EQ(log.linesStartingWith(QStringLiteral("Screenshot failed: ")).size(), 1) << log.text();
+    EXPECT_FALSE(running);
+}
+
+TEST_F(ScreenshotFlowTest, WithoutScreenCaptureTheUserIsToldAndNothingIsCaptured)
+{
+    source_.available = false;
+    flow_->takeRegionScreenshot();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].text, ScreenshotFlow::unavailableMessage);
+    EXPECT_EQ(source_.grabs, 0);
+    EXPECT_EQ(runningChanges, (QList<bool> { true, false }));
+}
+
+TEST_F(ScreenshotFlowTest, OverlappingFlowsShareOneRunningFlagTheFirstToFinishClearsIt)
+{
+    settings_.setScreenshotOutputMode(ScreenshotOutputMode::clipboard);
+    flow_->takeRegionScreenshot();
+    flow_->takeScreenshot();
+    EXPECT_FALSE(running);
+    ASSERT_TRUE(source_.pendingRegion);
+
+    source_.answerRegion(QRect(0, 0, 4, 4));
+    EXPECT_EQ(runningChanges, (QList<bool> { true, true, false, false }));
+    EXPECT_EQ(messages.size(), 2);
+}
+
+TEST_F(ScreenshotFlowTest, AScreenGoneBeforeTheRegionIsPickedGetsNoMessage)
+{
+    useFolder(folder_.path());
+    flow_->takeRegionScreenshot();
+    mounted = false;
+    source_.answerRegion(QRect(0, 0, 4, 4));
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(previews.isEmpty());
+    EXPECT_EQ(runningChanges, (QList<bool> { true }));
+}
+
+} // namespace

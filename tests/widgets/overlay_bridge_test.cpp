@@ -1,0 +1,111 @@
+#include "models/MultiWorkspaceState.h"
+#include "models/SettingsState.h"
+#include "screens/OverlayBridgeHandlers.h"
+#include "screens/OverlayScreen.h"
+#include "services/WebSocketBridgeService.h"
+#include "support/FakeHotkeyFacility.h"
+#include "support/FakeWindowFacility.h"
+#include "support/LogCapture.h"
+#include "support/ModelFixtures.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace pennoxa;
+using pennoxa::testing::FakeHotkeyFacility;
+
+namespace {
+
+// The bridge's command slots as the overlay fills them, driven without a socket.
+class OverlayBridgeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("XDG_CONFIG_HOME", configHome_.path().toUtf8());
+        settings_.loadSettings();
+        window_.focused = true;
+        screen_ = std::make_unique<OverlayScreen>(model_, settings_, window_, hotkeys_);
+        screen_->resize(1600, 900);
+        screen_->show();
+        QCoreApplication::sendPostedEvents();
+        handlers_ = std::make_unique<OverlayBridgeHandlers>(*screen_, model_, bridge_);
+    }
+
+    void TearDown() override { qunsetenv("XDG_CONFIG_HOME"); }
+
+    const WebSocketBridgeService::Callbacks& slots() const { return bridge_.callbacks(); }
+
+    TemporaryDataHome dataHome_;
+    QTemporaryDir configHome_;
+    SettingsState settings_;
+    MultiWorkspaceState model_;
+    FakeWindowFacility window_;
+    FakeHotkeyFacility hotkeys_;
+    WebSocketBridgeService bridge_ { 0 };
+    std::unique_ptr<OverlayScreen> screen_;
+    std::unique_ptr<OverlayBridgeHandlers> handlers_;
+    test::LogCapture log_;
+};
+
+TEST_F(OverlayBridgeTest, ToolNamesSelectTheirToolAndUnknownNamesAreOnlyLogged)
+{
+    slots().onToolChange(QStringLiteral("highlighter"));
+    EXPECT_EQ(model_.currentTool(), DrawingTool::highlighter);
+    EXPECT_TRUE(window_.region.isWholeWindow());
+    slots().onToolChange(QStringLiteral("laserPointer"));
+    EXPECT_EQ(model_.currentTool(), DrawingTool::laserPointer);
+
+    for (const QString& name : { QStringLiteral("Highlighter"), QStringLiteral("pen"), QString() }) {
+        slots().onToolChange(name);
+        EXPECT_EQ(model_.currentTool(), DrawingTool::laserPointer);
+        EXPECT_TRUE(log_.lines().contains("[OverlayScreen] Unknown tool from extension: " + name));
+    }
+}
+
+TEST_F(OverlayBridgeTest, ColourEditsAndSettingsReachTheModel)
+{
+    slots().onColorChange(0xFF00FF00u);
+    EXPECT_EQ(model_.currentColor(), 0xFF00FF00u);
+    EXPECT_EQ(settings_.defaultColor(), 0xFF00FF00u);
+
+    model_.setTool(DrawingTool::freehand);
+    model_.startStroke(QPointF(10, 10));
+    model_.addPointToStroke(QPointF(50, 50));
+    model_.endStroke();
+    ASSERT_EQ(model_.strokes().size(), 1);
+    slots().onUndo();
+    EXPECT_TRUE(model_.strokes().empty());
+    slots().onRedo();
+    EXPECT_EQ(model_.strokes().size(), 1);
+    slots().onClear();
+    EXPECT_TRUE(model_.strokes().empty());
+
+    slots().onOpenSettings();
+    EXPECT_EQ(model_.currentTool(), DrawingTool::cursor);
+    EXPECT_EQ(settings_.activeSettingsTab(), OverlayScreen::generalTab);
+    EXPECT_FALSE(window_.region.isWholeWindow());
+}
+
+TEST_F(OverlayBridgeTest, NothingRunsOnceTheScreenIsGone)
+{
+    const auto toolChange = slots().onToolChange;
+    const auto openSettings = slots().onOpenSettings;
+    screen_.reset();
+    toolChange(QStringLiteral("highlighter"));
+    openSettings();
+    EXPECT_EQ(model_.currentTool(), DrawingTool::cursor);
+    EXPECT_EQ(settings_.activeSettingsTab(), -1);
+
+    handlers_.reset();
+    EXPECT_FALSE(slots().onToolChange);
+}
+
+TEST_F(OverlayBridgeTest, BridgeChangesAreLogged)
+{
+    ASSERT_TRUE(bridge_.start());
+    EXPECT_TRUE(log_.lines().contains(
+        QStringLiteral("[OverlayScreen] Bridge state changed — browserDrawMode: false, connected: false")));
+}
+
+} // namespace

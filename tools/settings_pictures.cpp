@@ -1,0 +1,87 @@
+// Renders the settings window over the real models, every tab in both themes, into PNG files for
+// the README.
+// Usage: settings_pictures OUTPUT_FOLDER
+#include "OffscreenToolbar.h"
+#include "models/MultiWorkspaceState.h"
+#include "models/PreferencesStore.h"
+#include "models/SettingsState.h"
+#include "widgets/settings/SettingsWindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+
+using namespace pennoxa;
+using namespace pennoxa::tools;
+
+namespace {
+
+bool render(bool dark, const QString& folder, const QString& preferencesPath)
+{
+    QFile::remove(preferencesPath);
+    SettingsState settings([&](QString& error) {
+        return std::shared_ptr<PreferencesStore>(PreferencesStore::open(preferencesPath, &error));
+    });
+    settings.loadSettings();
+    settings.setThemeMode(dark ? AppThemeMode::dark : AppThemeMode::light);
+    // Something to show on the Screenshot and Shortcuts tabs.
+    settings.setScreenshotOutputMode(ScreenshotOutputMode::folder);
+    settings.setShortcut(QStringLiteral("tool_freehand"), QStringLiteral("Ctrl+Alt+P"));
+    MultiWorkspaceState model;
+    QWidget host;
+    host.setAttribute(Qt::WA_TranslucentBackground);
+    host.resize(SettingsWindow::panelWidth, SettingsWindow::panelHeight);
+    SettingsWindow window(settings, model, {}, 0, &host);
+    window.setPlacementSources([] { return QList<QRectF> { QRectF(0, 0, 720, 580) }; }, {});
+    window.place();
+    host.show();
+    if (!QTest::qWaitForWindowExposed(&host)) {
+        return false;
+    }
+    for (int tab = 0; tab < SettingsWindow::tabLabels().size(); ++tab) {
+        window.selectTab(tab);
+        settle(&host);
+        QImage picture(window.size(), QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        window.render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+        const QString name = QStringLiteral("settings-%1-%2.png")
+                                 .arg(SettingsWindow::tabLabels()[tab].toLower(),
+                                     dark ? QStringLiteral("dark") : QStringLiteral("light"));
+        const QString path = QDir(folder).filePath(name);
+        if (!picture.save(path)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            return false;
+        }
+        std::printf("%s\n", qPrintable(path));
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication application(argc, argv);
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() != 2) {
+        std::fprintf(stderr, "usage: settings_pictures OUTPUT_FOLDER\n");
+        return 2;
+    }
+    QTemporaryDir scratch;
+    qputenv("XDG_DATA_HOME", scratch.filePath(QStringLiteral("data")).toUtf8());
+    qputenv("HOME", scratch.path().toUtf8());
+    const QString preferencesPath = scratch.filePath(QStringLiteral("preferences.json"));
+    for (const bool dark : { false, true }) {
+        if (!render(dark, arguments.at(1), preferencesPath)) {
+            return 1;
+        }
+    }
+    return 0;
+}
