@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the full suite, then the unit tests
-# again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# again under AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzz targets.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -14,3 +14,6 @@ PENNOXA_BUILD_DIR="$root/build-sanitize" "$root/scripts/build.sh" \
   -DPENNOXA_SANITIZE=ON -DPENNOXA_BUILD_HOST=OFF -DPENNOXA_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$root/build-sanitize" --output-on-failure --timeout 300 -j "$(nproc)" -L unit
+
+# Every reader of outside input, fuzzed for a bounded time from its seed corpus.
+"$root/scripts/fuzz.sh" 30

@@ -10,6 +10,12 @@
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
+#include <cerrno>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <locale.h>
 #include <string>
 
 namespace pennoxa::json {
@@ -19,17 +25,20 @@ namespace pennoxa::json {
 // well inside the stack.
 inline constexpr int maxDepth = 32;
 
-// Passes parser events on to another handler and stops the parse once nesting passes maxDepth.
-template <typename Handler> class DepthLimit {
+// Passes parser events on to another handler, stops the parse once nesting passes maxDepth, and
+// turns number texts into numbers itself: RapidJSON 1.1.0's exact conversion misbehaves on texts
+// such as "0e090" (undefined behaviour), while the C library's conversion is exact and sound.
+template <typename Handler> class BoundedEvents {
 public:
     using Ch = char;
 
-    explicit DepthLimit(Handler& inner)
+    explicit BoundedEvents(Handler& inner)
         : inner_(inner)
     {
     }
 
-    bool tooDeep() const { return tooDeep_; }
+    // Why the parse was stopped here; empty when the inner handler stopped it.
+    const std::string& error() const { return error_; }
 
     bool Null() { return inner_.Null(); }
     bool Bool(bool b) { return inner_.Bool(b); }
@@ -38,9 +47,36 @@ public:
     bool Int64(int64_t i) { return inner_.Int64(i); }
     bool Uint64(uint64_t i) { return inner_.Uint64(i); }
     bool Double(double d) { return inner_.Double(d); }
-    bool RawNumber(const Ch* text, rapidjson::SizeType size, bool copy)
+    bool RawNumber(const Ch* text, rapidjson::SizeType size, bool)
     {
-        return inner_.RawNumber(text, size, copy);
+        const std::string number(text, size);
+        if (number.find_first_of(".eE") == std::string::npos) {
+            // Integers keep the kinds RapidJSON gives them; one beyond 64 bits becomes a double.
+            errno = 0;
+            char* end = nullptr;
+            if (number.front() == '-') {
+                const long long value = std::strtoll(number.c_str(), &end, 10);
+                if (errno == 0 && *end == '\0') {
+                    return value >= std::numeric_limits<int>::min() ? inner_.Int(int(value))
+                                                                    : inner_.Int64(value);
+                }
+            } else {
+                const unsigned long long value = std::strtoull(number.c_str(), &end, 10);
+                if (errno == 0 && *end == '\0') {
+                    return value <= std::numeric_limits<unsigned>::max() ? inner_.Uint(unsigned(value))
+                                                                         : inner_.Uint64(value);
+                }
+            }
+        }
+        static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+        errno = 0;
+        char* end = nullptr;
+        const double value = strtod_l(number.c_str(), &end, cLocale);
+        if (*end != '\0' || (errno == ERANGE && std::isinf(value))) {
+            error_ = "number too big";
+            return false;
+        }
+        return inner_.Double(value);
     }
     bool String(const Ch* text, rapidjson::SizeType size, bool copy)
     {
@@ -63,31 +99,34 @@ public:
 private:
     bool enter()
     {
-        tooDeep_ = ++depth_ > maxDepth;
-        return !tooDeep_;
+        if (++depth_ > maxDepth) {
+            error_ = "nesting deeper than " + std::to_string(maxDepth) + " levels";
+            return false;
+        }
+        return true;
     }
 
     Handler& inner_;
     int depth_ = 0;
-    bool tooDeep_ = false;
+    std::string error_;
 };
 
 // The one way outside JSON is read: the events of text go to handler, iteratively (no recursion
-// per level), with full precision so every double written reads back bit for bit, and never
-// deeper than maxDepth. Empty when the parse completed; otherwise the reason, unless the handler
+// per level), with every number converted exactly, so every double written reads back bit for bit,
+// and never deeper than maxDepth. Empty when the parse completed; otherwise the reason, unless the handler
 // itself stopped the parse (then it holds its own reason).
 template <typename Handler> std::string parseEvents(const char* text, size_t size, Handler& handler)
 {
-    DepthLimit<Handler> limited(handler);
+    BoundedEvents<Handler> limited(handler);
     rapidjson::MemoryStream memory(text, size);
     // Skips a byte-order mark, which some editors put in front of the text.
     rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> stream(memory);
     rapidjson::Reader reader;
     const rapidjson::ParseResult result
-        = reader.Parse<rapidjson::kParseFullPrecisionFlag | rapidjson::kParseIterativeFlag>(stream, limited);
-    if (limited.tooDeep()) {
-        return "nesting deeper than " + std::to_string(maxDepth) + " levels at offset "
-            + std::to_string(result.Offset());
+        = reader.Parse<rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseIterativeFlag>(
+            stream, limited);
+    if (!limited.error().empty()) {
+        return limited.error() + " at offset " + std::to_string(result.Offset());
     }
     if (result.IsError() && result.Code() != rapidjson::kParseErrorTermination) {
         return std::string(rapidjson::GetParseError_En(result.Code())) + " at offset "

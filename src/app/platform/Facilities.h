@@ -14,10 +14,10 @@ class WindowFacility;
 struct Facilities {
     WindowFacility* window = nullptr;
     HotkeyFacility* hotkeys = nullptr;
-    // The deployment's crash-report endpoint (a Sentry DSN); empty: no report ever leaves.
-    QString crashReportEndpoint;
     // Without it the user's screenshots report that capture is unavailable.
     ScreenCaptureFacility* screenCapture = nullptr;
+    // The deployment's crash-report endpoint (a Sentry DSN); empty: no report ever leaves.
+    QString crashReportEndpoint;
 };
 
 } // namespace pennoxa
