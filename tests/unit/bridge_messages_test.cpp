@@ -113,7 +113,7 @@ TEST(BridgeMessagesTest, NestingIsBoundedOutsideStringsOnly)
     EXPECT_TRUE(BridgeMessages::handleMessage(pageInfoNested(31))
                     .logLine.startsWith("[WebSocketBridge] Page info: [["));
     EXPECT_TRUE(BridgeMessages::handleMessage(pageInfoNested(32))
-                    .logLine.startsWith("[WebSocketBridge] Message parse error: nested deeper than 32"));
+                    .logLine.startsWith("[WebSocketBridge] Message parse error: nesting deeper than 32"));
 
     const QByteArray bracketsInText
         = R"({"type":"toolChange","tool":"\"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["})";

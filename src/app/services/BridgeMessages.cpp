@@ -1,45 +1,13 @@
 #include "services/BridgeMessages.h"
 
 #include "models/Json.h"
-
-#include <rapidjson/error/en.h>
+#include "models/JsonReader.h"
 
 namespace pennoxa::BridgeMessages {
 
 namespace {
 
 using Action = BridgeCommand::Action;
-
-// No message of the extension nests more than a few levels; deeper input is refused before the
-// parser builds it, which would otherwise cost milliseconds per frame on the UI thread.
-constexpr int maxNesting = 32;
-
-bool nestsDeeperThan(const QByteArray& text, int limit)
-{
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : text) {
-        if (inString) {
-            if (escaped) {
-                escaped = false;
-            } else if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                inString = false;
-            }
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit) {
-                return true;
-            }
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return false;
-}
 
 // Every message is decoded here and only here. Iterative parsing keeps deep nesting off the stack.
 rapidjson::Document parseMessageJson(const QByteArray& frame)
@@ -48,16 +16,9 @@ rapidjson::Document parseMessageJson(const QByteArray& frame)
     if (frame.contains('\0')) {
         throw JsonError("NUL byte in the message");
     }
-    if (nestsDeeperThan(frame, maxNesting)) {
-        throw JsonError("nested deeper than " + std::to_string(maxNesting) + " levels");
-    }
-    rapidjson::Document document;
-    document.Parse<rapidjson::kParseIterativeFlag>(frame.constData(), static_cast<size_t>(frame.size()));
-    if (document.HasParseError()) {
-        throw JsonError(std::string(rapidjson::GetParseError_En(document.GetParseError())) + " at offset "
-            + std::to_string(document.GetErrorOffset()));
-    }
-    return document;
+    // The shared reader refuses deep nesting before it builds anything, so a frame of brackets
+    // costs microseconds, not milliseconds, on the UI thread.
+    return json::parse(frame.constData(), static_cast<size_t>(frame.size()));
 }
 
 QString line(const QString& text)
