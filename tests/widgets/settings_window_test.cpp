@@ -141,6 +141,20 @@ TEST_F(SettingsWindowTest, FollowsTheThemeAndTheAccent)
     EXPECT_EQ(window.look().accent, 0xFFFB7185u);
 }
 
+TEST_F(SettingsWindowTest, FadesInAndThenDrawsWithoutTheEffect)
+{
+    settings_.setThemeMode(AppThemeMode::dark);
+    SettingsWindow& window = open(0);
+    const QPoint inPanel = window.geometry().topLeft() + QPoint(360, 575);
+    const auto lightnessThere = [&] { return host_.grab().toImage().pixelColor(inPanel).lightness(); };
+    ASSERT_LT(lightnessThere(), 60);
+
+    window.fadeIn();
+    EXPECT_GT(lightnessThere(), 150) << "the light host shows through at the start of the fade";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.graphicsEffect() == nullptr; }, 2000));
+    EXPECT_LT(lightnessThere(), 60);
+}
+
 // The window as the overlay shows it.
 class OverlaySettingsTest : public ::testing::Test {
 protected:

@@ -468,6 +468,7 @@ void OverlayScreen::openSettingsTab(int tab)
         },
         [this]() -> std::optional<QPointF> { return QRectF(toolbar_->geometry()).center(); });
     settingsWindow_->place();
+    settingsWindow_->fadeIn();
     settingsWindow_->setFocus(Qt::OtherFocusReason);
     if (hotkeySync_->isRegistered()) {
         settingsWindow_->setShortcutErrors(hotkeyService_->registrationErrors());

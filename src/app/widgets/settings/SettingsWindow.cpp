@@ -16,11 +16,13 @@
 #include "widgets/settings/WhiteboardTab.h"
 
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -329,6 +331,20 @@ void SettingsWindow::place()
     moveTo(initialPosition(displays, anchor, overlay));
     show();
     raise();
+}
+
+void SettingsWindow::fadeIn()
+{
+    // The effect renders the whole panel offscreen on every paint, so it lives only while fading.
+    auto* effect = new QGraphicsOpacityEffect(this);
+    effect->setOpacity(0.0);
+    setGraphicsEffect(effect);
+    auto* fade = new QPropertyAnimation(effect, "opacity", this);
+    fade->setDuration(fadeInMs);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    connect(fade, &QPropertyAnimation::finished, this, [this] { setGraphicsEffect(nullptr); });
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void SettingsWindow::moveTo(QPointF position)

@@ -42,6 +42,7 @@ class SettingsWindow : public QWidget {
 public:
     static constexpr int panelWidth = 720;
     static constexpr int panelHeight = 580;
+    static constexpr int fadeInMs = 120;
     static const QStringList& tabLabels(); // "General" ... "Help", by position
 
     SettingsWindow(SettingsState& settings, MultiWorkspaceState& workspace, SettingsWindowCallbacks callbacks,
@@ -56,6 +57,8 @@ public:
     void setPlacementSources(
         std::function<QList<QRectF>()> displays, std::function<std::optional<QPointF>()> anchor);
     void place();
+    // Shows a freshly placed window over 120 ms instead of at once.
+    void fadeIn();
     bool isPlaced() const { return placed_; }
 
     // Opening again on another tab shows that tab.
