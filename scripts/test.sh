@@ -12,7 +12,8 @@ ctest --test-dir "$root/build" --output-on-failure --timeout 300 -L e2e
 
 PENNOXA_BUILD_DIR="$root/build-sanitize" "$root/scripts/build.sh" \
   -DPENNOXA_SANITIZE=ON -DPENNOXA_BUILD_HOST=OFF -DPENNOXA_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
-ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+# LeakSanitizer stays on: the unit tests leak nothing, Qt's plugins included, so no suppression is needed.
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$root/build-sanitize" --output-on-failure --timeout 300 -j "$(nproc)" -L unit
 
 # Every reader of outside input, fuzzed for a bounded time from its seed corpus.
