@@ -198,6 +198,25 @@ TEST_F(EditHistoryTest, NewTextTakesColourAndSizeFromTheTools)
     }
 }
 
+TEST_F(EditHistoryTest, SelectingATextRecordsNoStepAndKeepsTheRedoStack)
+{
+    state.setTool(DrawingTool::text);
+    const QString id = addText(QStringLiteral("note"), { 5, 5 });
+    drawLine(0);
+    state.undo();
+    ASSERT_TRUE(state.canRedo());
+    const TextElement text = state.textElements().back();
+
+    // What a tap on the text does: its colour and size become the tools'.
+    state.setSelectedTextElement(id);
+    state.setColor(text.color);
+    state.setStrokeWidth(text.fontSize / 4.0);
+
+    EXPECT_TRUE(state.canRedo());
+    state.undo();
+    EXPECT_TRUE(state.textElements().isEmpty()) << "the next undo takes back the text itself";
+}
+
 TEST_F(EditHistoryTest, BlankTextIsNotAdded)
 {
     for (const QString& blank : { QString(), QStringLiteral("   "), QStringLiteral("\t\n ") }) {

@@ -627,6 +627,12 @@ void DrawingState::updateTextElement(const QString& id, std::optional<QPointF> n
     }
     const TextElement& current = textElements_[index];
     TextElement after = current.copyWith(std::move(newText), newPosition, newColor, newFontSize);
+    // Selecting a text hands it its own colour and size again: no step for the history, and the
+    // redo stack stays.
+    if (after.text == current.text && after.position == current.position && after.color == current.color
+        && after.fontSize == current.fontSize) {
+        return;
+    }
     applyAndRecord(std::make_unique<ModifyTextAction>(id, current.copyWith(), std::move(after)));
 }
 
