@@ -21,7 +21,8 @@ write_preferences "\"shortcuts\": \"$shortcuts\", \"remember_content_after_exit\
 # Presses a shortcut with the pointer over the toolbar, where the shortcuts are live.
 shortcut() {
   xdotool mousemove 42 80
-  sleep 0.3
+  # The shortcuts are registered once the hover reaches the toolbar, a round trip to the X server.
+  sleep 1
   xdotool key "$1"
   sleep 0.3
 }
