@@ -13,7 +13,7 @@ namespace pennoxa {
 
 namespace {
 
-struct SwitchSpec {
+struct PreferenceSwitch {
     const char* label;
     const char* description;
     bool (SettingsState::*read)() const;
@@ -21,7 +21,7 @@ struct SwitchSpec {
 };
 
 // clang-format off
-const SwitchSpec preferenceSwitches[] = {
+const PreferenceSwitch preferenceSwitches[] = {
     { "Remember content after exit", "Restore drawings on next launch",
       &SettingsState::rememberContentAfterExit, &SettingsState::setRememberContentAfterExit },
     { "Clear annotations when toolbar is minimized", "Auto-clear all drawings when collapsing the toolbar",
@@ -78,11 +78,11 @@ GeneralTab::GeneralTab(SettingsContext context, QWidget* parent)
     layout->setSpacing(8);
     addHeading(layout, QStringLiteral("Preferences"));
     auto* card = new SettingsCard(look(), this);
-    for (const SwitchSpec& spec : preferenceSwitches) {
+    for (const PreferenceSwitch& entry : preferenceSwitches) {
         addSwitch(
-            card, QString::fromUtf8(spec.label), QString::fromUtf8(spec.description),
-            [read = spec.read](const SettingsState& state) { return (state.*read)(); },
-            [write = spec.write](SettingsState& state, bool on) { (state.*write)(on); });
+            card, QString::fromUtf8(entry.label), QString::fromUtf8(entry.description),
+            [read = entry.read](const SettingsState& state) { return (state.*read)(); },
+            [write = entry.write](SettingsState& state, bool on) { (state.*write)(on); });
     }
     layout->addWidget(card);
     layout->addSpacing(12);
