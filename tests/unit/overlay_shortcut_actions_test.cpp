@@ -100,7 +100,7 @@ TEST_F(OverlayShortcutActionsTest, WhiteboardKeepsTheCursorOnlyFromTheWhiteboard
 
     // Seen from the settings' Whiteboard tab, the cursor stays.
     run("tool_cursor");
-    settings.setActiveSettingsTab(OverlayShortcutActions::whiteboardSettingsTab);
+    settings.setActiveSettingsTab(static_cast<int>(SettingsTab::whiteboard));
     const bool before = model.isWhiteboardMode();
     run("toggle_whiteboard");
     EXPECT_EQ(model.isWhiteboardMode(), !before);

@@ -83,7 +83,7 @@ TEST_F(OverlayBridgeTest, ColourEditsAndSettingsReachTheModel)
 
     slots().onOpenSettings();
     EXPECT_EQ(model_.currentTool(), DrawingTool::cursor);
-    EXPECT_EQ(settings_.activeSettingsTab(), OverlayScreen::generalTab);
+    EXPECT_EQ(settings_.activeSettingsTab(), static_cast<int>(SettingsTab::general));
     EXPECT_FALSE(window_.region.isWholeWindow());
 }
 

@@ -221,9 +221,9 @@ TEST_F(OverlayScreenTest, ClosingTheWindowAsksToQuitAndOpeningSettingsStopsDrawi
     EXPECT_EQ(quits, QStringList { "window closed" });
 
     model_.setTool(DrawingTool::freehand);
-    screen.openSettings(OverlayScreen::whiteboardTab);
+    screen.openSettings(static_cast<int>(SettingsTab::whiteboard));
     EXPECT_EQ(model_.currentTool(), DrawingTool::cursor);
-    EXPECT_EQ(settings_.activeSettingsTab(), OverlayScreen::whiteboardTab);
+    EXPECT_EQ(settings_.activeSettingsTab(), static_cast<int>(SettingsTab::whiteboard));
     EXPECT_FALSE(window_.region.isWholeWindow());
 }
 

@@ -2,6 +2,7 @@
 
 #include "models/DrawActions.h"
 #include "models/ElementLookup.h"
+#include "models/ToolTraits.h"
 #include "platform/Log.h"
 
 #include <QCoreApplication>
@@ -15,60 +16,20 @@ namespace pennoxa {
 
 namespace {
 
-constexpr double minStrokeWidth = 2.0;
-constexpr double maxStrokeWidth = 24.0;
-constexpr double mediumStrokeWidth = 12.0;
-constexpr double minFontSize = 16.0;
-constexpr double maxFontSize = 72.0;
-constexpr QRgb defaultColor = 0xFFF44336;
-constexpr QPointF defaultToolbarPosition(20.0, 20.0);
-constexpr int laserIntervalMs = 32;
-constexpr qint64 laserLifetimeMs = 2000;
 constexpr int locateDurationMs = 1500;
 constexpr double smallestPrivacyRectangle = 5.0;
-
-double clampWidth(double width)
-{
-    return std::clamp(width, minStrokeWidth, maxStrokeWidth);
-}
-
-double fontSizeForWidth(double width)
-{
-    return std::clamp(width * 4.0, minFontSize, maxFontSize);
-}
-
-// Tools whose stroke keeps every point; the others keep only the start and the latest point.
-bool keepsAllPoints(DrawingTool tool)
-{
-    return tool == DrawingTool::freehand || tool == DrawingTool::highlighter
-        || tool == DrawingTool::laserPointer;
-}
 
 } // namespace
 
 DrawingState::DrawingState(Clock clock, QObject* parent)
     : QObject(parent)
     , clock_(std::move(clock))
-    , toolStrokeWidths_ {
-        { DrawingTool::freehand, mediumStrokeWidth },
-        { DrawingTool::highlighter, mediumStrokeWidth },
-        { DrawingTool::text, mediumStrokeWidth },
-        { DrawingTool::laserPointer, mediumStrokeWidth },
-        { DrawingTool::line, mediumStrokeWidth },
-        { DrawingTool::rectangle, mediumStrokeWidth },
-        { DrawingTool::circle, mediumStrokeWidth },
-        { DrawingTool::ellipse, mediumStrokeWidth },
-        { DrawingTool::arrow, mediumStrokeWidth },
-        { DrawingTool::blur, mediumStrokeWidth },
-    }
-    , laserTimer_(this)
+    , laser_(this)
     , locateTimer_(this)
 {
     // Named children, so tests can find them and run them without waiting.
-    laserTimer_.setObjectName(QStringLiteral("laserTimer"));
     locateTimer_.setObjectName(QStringLiteral("locateTimer"));
-    laserTimer_.setInterval(laserIntervalMs);
-    connect(&laserTimer_, &QTimer::timeout, this, &DrawingState::laserTick);
+    connect(&laser_.timer(), &QTimer::timeout, this, &DrawingState::laserTick);
     locateTimer_.setSingleShot(true);
     locateTimer_.setInterval(locateDurationMs);
     connect(&locateTimer_, &QTimer::timeout, this, [this] {
@@ -98,7 +59,8 @@ void DrawingState::notify()
     if (disposed_) {
         return;
     }
-    if (blurRegions_.isEmpty() && currentTool_ != DrawingTool::blur && !frozenBackground_.isNull()) {
+    if (blurRegions_.isEmpty() && !traitsOf(currentTool_).makesPrivacyRectangle
+        && !frozenBackground_.isNull()) {
         // QImage is shared: a frame being painted holds its own reference, so dropping ours
         // releases the pixels only once that frame is done with them.
         frozenBackground_ = QImage();
@@ -145,53 +107,9 @@ void DrawingState::applyBlurRegionAction(std::unique_ptr<DrawAction> action)
 
 // ---- Tools, colours and widths ----
 
-DrawingTool DrawingState::strokeWidthTargetTool(DrawingTool tool) const
-{
-    switch (tool) {
-    case DrawingTool::line:
-    case DrawingTool::rectangle:
-    case DrawingTool::circle:
-    case DrawingTool::ellipse:
-    case DrawingTool::arrow:
-        return DrawingTool::line;
-    default:
-        return tool;
-    }
-}
-
 double DrawingState::strokeWidthForTool(DrawingTool tool) const
 {
-    const DrawingTool target = strokeWidthTargetTool(tool);
-    for (const auto& [key, width] : toolStrokeWidths_) {
-        if (key == target) {
-            return width;
-        }
-    }
-    return mediumStrokeWidth;
-}
-
-void DrawingState::setWidthForTool(DrawingTool tool, double width)
-{
-    const DrawingTool target = strokeWidthTargetTool(tool);
-    for (auto& entry : toolStrokeWidths_) {
-        if (entry.first == target) {
-            entry.second = width;
-            return;
-        }
-    }
-    toolStrokeWidths_.append({ target, width });
-}
-
-void DrawingState::setAllToolStrokeWidths(double width)
-{
-    for (auto& entry : toolStrokeWidths_) {
-        entry.second = width;
-    }
-}
-
-void DrawingState::resetStrokeWidthsToMedium()
-{
-    setAllToolStrokeWidths(mediumStrokeWidth);
+    return strokeWidths_.widthFor(tool);
 }
 
 void DrawingState::setTool(DrawingTool tool)
@@ -203,7 +121,7 @@ void DrawingState::setTool(DrawingTool tool)
     clearSelectedTextElement();
     currentTool_ = tool;
     currentStrokeWidth_ = strokeWidthForTool(tool);
-    if (tool == DrawingTool::cursor) {
+    if (traitsOf(tool).isPassThrough) {
         isDrawingMode_ = false;
         isWhiteboardMode_ = false;
     } else {
@@ -228,15 +146,15 @@ void DrawingState::setColor(QRgb color)
 
 void DrawingState::setStrokeWidth(double width)
 {
-    const double clamped = clampWidth(width);
+    const double clamped = clampStrokeWidth(width);
     if (useSeparateStrokeWidths_) {
-        setWidthForTool(currentTool_, clamped);
+        strokeWidths_.setWidthFor(currentTool_, clamped);
     } else {
-        setAllToolStrokeWidths(clamped);
+        strokeWidths_.setAll(clamped);
     }
     currentStrokeWidth_ = clamped;
     if (selectedTextElementId_) {
-        updateTextElement(*selectedTextElementId_, std::nullopt, std::nullopt, fontSizeForWidth(clamped));
+        updateTextElement(*selectedTextElementId_, std::nullopt, std::nullopt, textElementFontSize(clamped));
     }
     notify();
     if (onStrokeWidthChanged) {
@@ -251,10 +169,10 @@ void DrawingState::setUseSeparateStrokeWidths(bool value)
     }
     useSeparateStrokeWidths_ = value;
     if (value) {
-        setAllToolStrokeWidths(currentStrokeWidth_);
+        strokeWidths_.setAll(currentStrokeWidth_);
     } else {
         const double width = strokeWidthForTool(currentTool_);
-        setAllToolStrokeWidths(width);
+        strokeWidths_.setAll(width);
         currentStrokeWidth_ = width;
     }
     notify();
@@ -262,29 +180,13 @@ void DrawingState::setUseSeparateStrokeWidths(bool value)
 
 void DrawingState::loadStrokeWidths(const QList<QPair<QString, double>>& widthsByToolName)
 {
-    for (const auto& [name, width] : widthsByToolName) {
-        const auto tool = toolFromName(name);
-        if (!tool) {
-            continue;
-        }
-        for (auto& entry : toolStrokeWidths_) {
-            if (entry.first == *tool) {
-                entry.second = clampWidth(width);
-                break;
-            }
-        }
-    }
+    strokeWidths_.load(widthsByToolName);
     currentStrokeWidth_ = strokeWidthForTool(currentTool_);
 }
 
 QList<QPair<QString, double>> DrawingState::getStrokeWidthsMap() const
 {
-    QList<QPair<QString, double>> result;
-    result.reserve(toolStrokeWidths_.size());
-    for (const auto& [tool, width] : toolStrokeWidths_) {
-        result.append({ toolName(tool), width });
-    }
-    return result;
+    return strokeWidths_.toMap();
 }
 
 void DrawingState::setPrivacyEffect(const PrivacyEffect& effect)
@@ -313,7 +215,7 @@ void DrawingState::startStroke(QPointF point)
     isDrawing_ = true;
     currentPoints_ = { DrawingPoint { point, now() } };
     notify();
-    if (currentTool_ == DrawingTool::laserPointer) {
+    if (traitsOf(currentTool_).fades) {
         startLaserTimer();
     }
 }
@@ -327,7 +229,7 @@ void DrawingState::addPointToStroke(QPointF point)
     if (!isDrawing_) {
         return;
     }
-    if (!keepsAllPoints(currentTool_) && currentPoints_.size() > 1) {
+    if (!traitsOf(currentTool_).keepsAllPoints && currentPoints_.size() > 1) {
         currentPoints_.removeLast();
     }
     currentPoints_.append(DrawingPoint { point, now() });
@@ -344,11 +246,11 @@ void DrawingState::endStroke()
     const QList<DrawingPoint> points = std::exchange(currentPoints_, {});
     isDrawing_ = false;
 
-    if (currentTool_ != DrawingTool::blur) {
+    if (!traitsOf(currentTool_).makesPrivacyRectangle) {
         auto stroke = std::make_shared<const Stroke>(
             points, currentColor_, currentStrokeWidth_, StrokeCap::round, currentTool_);
-        if (currentTool_ == DrawingTool::laserPointer) {
-            laserStrokes_.append(std::move(stroke));
+        if (traitsOf(currentTool_).fades) {
+            laser_.add(std::move(stroke));
             startLaserTimer();
             notify();
         } else {
@@ -375,28 +277,21 @@ void DrawingState::endStroke()
 
 void DrawingState::startLaserTimer()
 {
-    if (!laserTimer_.isActive() && !disposed_) {
-        laserTimer_.start();
+    if (!disposed_) {
+        laser_.startTimer();
     }
 }
 
 bool DrawingState::isLaserTimerActive() const
 {
-    return laserTimer_.isActive();
+    return laser_.isTimerActive();
 }
 
 void DrawingState::laserTick()
 {
-    const bool drawingLaser = isDrawing_ && currentTool_ == DrawingTool::laserPointer;
-    if (laserStrokes_.isEmpty() && !drawingLaser) {
-        laserTimer_.stop();
-        return;
+    if (laser_.expire(now(), isDrawing_ && traitsOf(currentTool_).fades)) {
+        notify();
     }
-    const qint64 time = now();
-    laserStrokes_.removeIf([time](const StrokePtr& stroke) {
-        return time - stroke->points().back().timestamp > laserLifetimeMs;
-    });
-    notify();
 }
 
 // ---- Modes ----
@@ -418,7 +313,7 @@ void DrawingState::toggleWhiteboardMode(bool keepTool)
     if (currentTool_ == DrawingTool::text && onBeforeUndoRedo) {
         onBeforeUndoRedo();
     }
-    if (currentTool_ != DrawingTool::cursor || keepTool) {
+    if (!traitsOf(currentTool_).isPassThrough || keepTool) {
         isWhiteboardMode_ = !isWhiteboardMode_;
     } else {
         setTool(DrawingTool::freehand);
@@ -435,7 +330,7 @@ void DrawingState::toggleToolbarCollapse()
             sendEvent(DrawingEvent::clear);
             strokes_.clear();
             textElements_.clear();
-            laserStrokes_.clear();
+            laser_.clear();
             undoStack_.clear();
             redoStack_.clear();
         }
@@ -453,7 +348,7 @@ void DrawingState::toggleToolbarCollapse()
         areDrawingsVisible_ = true;
         if (wasWhiteboardBeforeCollapse_) {
             isWhiteboardMode_ = true;
-            if (currentTool_ == DrawingTool::cursor) {
+            if (traitsOf(currentTool_).isPassThrough) {
                 currentTool_ = DrawingTool::freehand;
                 isDrawingMode_ = true;
             }
@@ -507,10 +402,10 @@ void DrawingState::setModifierClickThroughActive(bool value)
 
 void DrawingState::resetToDefaults()
 {
-    currentColor_ = defaultColor;
+    currentColor_ = initialDrawingColor;
     useSeparateStrokeWidths_ = true;
     clearAnnotationsOnToolbarMinimize_ = false;
-    resetStrokeWidthsToMedium();
+    strokeWidths_.setAll(mediumStrokeWidth);
     currentTool_ = DrawingTool::cursor;
     currentStrokeWidth_ = strokeWidthForTool(DrawingTool::cursor);
     isToolbarCollapsed_ = false;
@@ -520,197 +415,6 @@ void DrawingState::resetToDefaults()
     wasWhiteboardBeforeCollapse_ = false;
     isLocating_ = false;
     toolbarPosition_ = defaultToolbarPosition;
-    notify();
-}
-
-// ---- History ----
-
-void DrawingState::undo()
-{
-    if (onBeforeUndoRedo) {
-        onBeforeUndoRedo();
-    }
-    sendEvent(DrawingEvent::undo);
-    if (undoStack_.empty()) {
-        return;
-    }
-    std::unique_ptr<DrawAction> action = std::move(undoStack_.back());
-    undoStack_.pop_back();
-    action->undo(*this);
-    redoStack_.push_back(std::move(action));
-}
-
-void DrawingState::redo()
-{
-    if (onBeforeUndoRedo) {
-        onBeforeUndoRedo();
-    }
-    sendEvent(DrawingEvent::redo);
-    if (redoStack_.empty()) {
-        return;
-    }
-    std::unique_ptr<DrawAction> action = std::move(redoStack_.back());
-    redoStack_.pop_back();
-    action->redo(*this);
-    undoStack_.push_back(std::move(action));
-}
-
-void DrawingState::clearAll()
-{
-    if (onBeforeUndoRedo) {
-        onBeforeUndoRedo();
-    }
-    sendEvent(DrawingEvent::clear);
-    laserStrokes_.clear();
-    if (strokes_.isEmpty() && textElements_.isEmpty() && blurRegions_.isEmpty()) {
-        notify();
-        return;
-    }
-    applyAndRecord(std::make_unique<ClearAllAction>(
-        strokes_, textElements_, blurAllowClearAll ? blurRegions_ : QList<BlurRegion>(), blurAllowClearAll));
-}
-
-void DrawingState::eraseAt(QPointF point)
-{
-    for (qsizetype i = strokes_.size() - 1; i >= 0; --i) {
-        const Stroke& stroke = *strokes_[i];
-        // Most strokes lie far from the eraser: rule them out before the exact test.
-        if (!stroke.mayHit(point)) {
-            continue;
-        }
-        if (stroke.hitTest(point)) {
-            applyAndRecord(std::make_unique<RemoveStrokeAction>(strokes_[i], i));
-            return;
-        }
-    }
-    for (qsizetype i = textElements_.size() - 1; i >= 0; --i) {
-        if (textElements_[i].hitTest(point)) {
-            applyAndRecord(std::make_unique<RemoveTextAction>(textElements_[i], i));
-            return;
-        }
-    }
-    if (!blurAllowEraser) {
-        return;
-    }
-    for (qsizetype i = blurRegions_.size() - 1; i >= 0; --i) {
-        if (blurRegions_[i].contains(point)) {
-            applyBlurRegionAction(std::make_unique<RemoveBlurRegionAction>(blurRegions_[i], i));
-            return;
-        }
-    }
-}
-
-// ---- Texts ----
-
-void DrawingState::addTextElement(const QString& text, QPointF position)
-{
-    if (text.trimmed().isEmpty()) {
-        return;
-    }
-    const qint64 time = now();
-    TextElement element;
-    element.id = QString::number(time);
-    element.text = text;
-    element.position = position;
-    element.color = currentColor_;
-    element.fontSize = fontSizeForWidth(currentStrokeWidth_);
-    element.timestamp = time;
-    applyAndRecord(std::make_unique<AddTextAction>(std::move(element)));
-}
-
-void DrawingState::updateTextElement(const QString& id, std::optional<QPointF> newPosition,
-    std::optional<QRgb> newColor, std::optional<double> newFontSize, std::optional<QString> newText)
-{
-    const qsizetype index = indexOfId(textElements_, id);
-    if (index < 0) {
-        return;
-    }
-    const TextElement& current = textElements_[index];
-    TextElement after = current.copyWith(std::move(newText), newPosition, newColor, newFontSize);
-    // Selecting a text hands it its own colour and size again: no step for the history, and the
-    // redo stack stays.
-    if (after.text == current.text && after.position == current.position && after.color == current.color
-        && after.fontSize == current.fontSize) {
-        return;
-    }
-    applyAndRecord(std::make_unique<ModifyTextAction>(id, current.copyWith(), std::move(after)));
-}
-
-void DrawingState::updateTextElementLive(const QString& id, QPointF position)
-{
-    const qsizetype index = indexOfId(textElements_, id);
-    if (index < 0) {
-        return;
-    }
-    textElements_[index] = textElements_[index].copyWith(std::nullopt, position);
-    notify();
-}
-
-void DrawingState::commitTextElementUpdate(const QString& id, const TextElement& before)
-{
-    const qsizetype index = indexOfId(textElements_, id);
-    if (index < 0) {
-        return;
-    }
-    record(std::make_unique<ModifyTextAction>(id, before, textElements_[index].copyWith()));
-}
-
-void DrawingState::setSelectedTextElement(const std::optional<QString>& id)
-{
-    selectedTextElementId_ = id;
-    notify();
-}
-
-void DrawingState::clearSelectedTextElement()
-{
-    selectedTextElementId_.reset();
-    notify();
-}
-
-// ---- Privacy rectangles ----
-
-void DrawingState::addBlurRegion(const BlurRegion& region)
-{
-    applyBlurRegionAction(std::make_unique<AddBlurRegionAction>(region));
-}
-
-void DrawingState::removeBlurRegion(const QString& id)
-{
-    const qsizetype index = indexOfId(blurRegions_, id);
-    if (index < 0) {
-        return;
-    }
-    applyBlurRegionAction(std::make_unique<RemoveBlurRegionAction>(blurRegions_[index], index));
-}
-
-void DrawingState::updateBlurRegionLive(const QString& id, const QRectF& rect)
-{
-    const qsizetype index = indexOfId(blurRegions_, id);
-    if (index < 0) {
-        return;
-    }
-    blurRegions_[index] = blurRegions_[index].copyWith(rect);
-    notify();
-}
-
-void DrawingState::commitBlurRegionUpdate(const QString& id, const BlurRegion& before)
-{
-    const qsizetype index = indexOfId(blurRegions_, id);
-    if (index < 0 || !blurAllowUndoRedo) {
-        return;
-    }
-    record(std::make_unique<ModifyBlurRegionAction>(id, before, blurRegions_[index].copyWith()));
-}
-
-void DrawingState::setSelectedBlurRegion(const std::optional<QString>& id)
-{
-    selectedBlurRegionId_ = id;
-    notify();
-}
-
-void DrawingState::clearSelectedBlurRegion()
-{
-    selectedBlurRegionId_.reset();
     notify();
 }
 
@@ -841,7 +545,7 @@ void DrawingState::dispose()
     }
     frozenBackground_ = QImage();
     clearMagnifierBackground(false);
-    laserTimer_.stop();
+    laser_.stopTimer();
     locateTimer_.stop();
     disposed_ = true;
     disconnect(this, nullptr, nullptr, nullptr);

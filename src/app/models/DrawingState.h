@@ -2,8 +2,11 @@
 
 #include "models/BlurRegion.h"
 #include "models/ContentFile.h"
+#include "models/DrawingDefaults.h"
 #include "models/DrawingTool.h"
+#include "models/LaserTrails.h"
 #include "models/Stroke.h"
+#include "models/StrokeWidthTable.h"
 #include "models/TextElement.h"
 #include "platform/Clock.h"
 
@@ -50,7 +53,7 @@ public:
     QList<StrokePtr> strokes() const { return strokes_; }
     QList<TextElement> textElements() const { return textElements_; }
     QList<BlurRegion> blurRegions() const { return blurRegions_; }
-    QList<StrokePtr> laserStrokes() const { return laserStrokes_; }
+    QList<StrokePtr> laserStrokes() const { return laser_.strokes(); }
     std::optional<Stroke> currentStroke() const;
     const QList<DrawingPoint>& currentPoints() const { return currentPoints_; }
 
@@ -190,10 +193,6 @@ private:
     void finishMagnifierBackground(quint64 capture, const std::optional<QString>& path);
     void clearMagnifierBackground(bool announce = true);
     AnnotationScene annotationScene() const;
-    DrawingTool strokeWidthTargetTool(DrawingTool tool) const;
-    void setWidthForTool(DrawingTool tool, double width);
-    void setAllToolStrokeWidths(double width);
-    void resetStrokeWidthsToMedium();
     qint64 now() const { return clock_(); }
 
     Clock clock_;
@@ -208,22 +207,21 @@ private:
     bool isDrawingMode_ = false;
     bool isDrawing_ = false;
     bool isTextEntryActive_ = false;
-    QRgb currentColor_ = 0xFFF44336;
-    double currentStrokeWidth_ = 12.0;
+    QRgb currentColor_ = initialDrawingColor;
+    double currentStrokeWidth_ = mediumStrokeWidth;
     bool useSeparateStrokeWidths_ = true;
     bool clearAnnotationsOnToolbarMinimize_ = false;
-    QList<QPair<DrawingTool, double>> toolStrokeWidths_; // insertion order matters
+    StrokeWidthTable strokeWidths_;
     DrawingTool currentTool_ = DrawingTool::cursor;
     PrivacyEffect currentPrivacyEffect_;
-    QPointF toolbarPosition_ { 20.0, 20.0 };
+    QPointF toolbarPosition_ = defaultToolbarPosition;
     bool isDraggingToolbar_ = false;
     bool isToolbarCollapsed_ = false;
     bool isLocating_ = false;
     bool areDrawingsVisible_ = true;
     quint64 version_ = 0;
     bool wasWhiteboardBeforeCollapse_ = false;
-    QList<StrokePtr> laserStrokes_;
-    QTimer laserTimer_;
+    LaserTrails laser_;
     QTimer locateTimer_;
     bool isModifierClickThroughActive_ = false;
     std::optional<QString> magnifierBackgroundImagePath_;

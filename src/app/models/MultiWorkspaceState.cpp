@@ -1,5 +1,7 @@
 #include "models/MultiWorkspaceState.h"
 
+#include "models/ToolTraits.h"
+
 #include <QPointer>
 
 namespace pennoxa {
@@ -23,7 +25,7 @@ void MultiWorkspaceState::onStateChanged()
 
 void MultiWorkspaceState::setTool(DrawingTool tool)
 {
-    if (tool == DrawingTool::blur) {
+    if (traitsOf(tool).makesPrivacyRectangle) {
         freezeBackground(true);
     }
     drawingState_->setTool(tool);

@@ -1,7 +1,9 @@
 #include "models/SettingsState.h"
 
+#include "models/DrawingDefaults.h"
 #include "models/Json.h"
 #include "models/PreferencesStore.h"
+#include "models/SettingsValueText.h"
 #include "platform/Log.h"
 
 #include <QGuiApplication>
@@ -13,10 +15,8 @@ namespace pennoxa {
 
 namespace {
 
-constexpr QRgb defaultDrawingColor = 0xFFDC2626;
 constexpr QRgb defaultAccentColor = 0xFF22D3EE;
 constexpr QRgb defaultWhiteboardColor = 0xFFFAFAFA;
-constexpr QPointF defaultToolbarPosition(20.0, 20.0);
 constexpr int quickPaletteSize = 4;
 
 QList<QRgb> defaultQuickColors()
@@ -55,33 +55,19 @@ std::optional<double> readNumber(const PreferencesStore& store, const QString& k
     return std::nullopt;
 }
 
-rapidjson::Document parseText(const QString& text)
-{
-    return json::parse(text.toUtf8());
-}
-
 QString errorText(const std::exception& error)
 {
     return QString::fromStdString(error.what());
 }
 
-template <typename WriteBody> QString jsonText(WriteBody writeBody)
+// A stored value that cannot be read is logged and leaves the setting as it was.
+template <typename Read> void readLogged(const char* what, Read read)
 {
-    rapidjson::StringBuffer buffer;
-    JsonWriter writer(buffer);
-    writeBody(writer);
-    return QString::fromUtf8(json::toByteArray(buffer));
-}
-
-template <typename T> QString jsonArray(const QList<T>& entries)
-{
-    return jsonText([&entries](JsonWriter& writer) {
-        writer.StartArray();
-        for (const auto& entry : entries) {
-            entry.toJson(writer);
-        }
-        writer.EndArray();
-    });
+    try {
+        read();
+    } catch (const JsonError& error) {
+        logFailure(QStringLiteral("Error loading %1: ").arg(QLatin1String(what)), errorText(error));
+    }
 }
 
 } // namespace
@@ -134,7 +120,7 @@ SettingsState::SettingsState(StoreProvider storeProvider, LaunchAtStartup launch
     , launchAtStartup_(launchAtStartup)
     , appearanceSource_(paletteIsDark)
     , toolConfigs_(builtInToolConfigs())
-    , defaultColor_(defaultDrawingColor)
+    , defaultColor_(defaultColorSetting)
     , quickColors_(defaultQuickColors())
     , shortcuts_(builtInShortcuts())
     , accentColor_(defaultAccentColor)
@@ -203,16 +189,17 @@ void SettingsState::applyStore()
     const PreferencesStore& store = *preferences_;
 
     if (const auto text = store.getString(QStringLiteral("tool_order"))) {
-        loadToolOrder(*text);
+        readLogged("tool order", [&] { toolConfigs_ = settingsText::readToolOrder(*text, toolConfigs_); });
     }
     if (const auto color = readColor(store, QStringLiteral("default_color"))) {
         defaultColor_ = *color;
     }
     if (const auto text = store.getString(QStringLiteral("quick_colors"))) {
-        loadQuickColors(*text);
+        readLogged(
+            "quick colors", [&] { quickColors_ = settingsText::readQuickColors(*text, quickPaletteSize); });
     }
     if (const auto text = store.getString(QStringLiteral("shortcuts"))) {
-        loadShortcuts(*text);
+        readLogged("shortcuts", [&] { settingsText::readShortcutKeys(*text, shortcuts_); });
     }
     if (const auto name = store.getString(QStringLiteral("theme_mode"))) {
         themeMode_ = appThemeModeFromName(*name).value_or(AppThemeMode::light);
@@ -236,14 +223,10 @@ void SettingsState::applyStore()
     whiteboardColor_ = readColor(store, QStringLiteral("whiteboardColor")).value_or(defaultWhiteboardColor);
 
     if (const auto text = store.getString(QStringLiteral("stroke_widths_by_tool"))) {
-        loadStrokeWidths(*text);
+        readLogged("stroke widths", [&] { strokeWidthsByTool_ = settingsText::readStrokeWidths(*text); });
     }
     if (const auto text = store.getString(QStringLiteral("privacy_effect"))) {
-        try {
-            privacyEffect_ = PrivacyEffect::fromJson(parseText(*text));
-        } catch (const JsonError& error) {
-            logFailure(QStringLiteral("Error loading privacy effect: "), errorText(error));
-        }
+        readLogged("privacy effect", [&] { privacyEffect_ = settingsText::readPrivacyEffect(*text); });
     }
 
     const auto x = readNumber(store, QStringLiteral("toolbar_position_x"));
@@ -253,123 +236,6 @@ void SettingsState::applyStore()
     }
     if (const auto color = readColor(store, QStringLiteral("accent_color"))) {
         accentColor_ = *color;
-    }
-}
-
-void SettingsState::loadToolOrder(const QString& text)
-{
-    try {
-        const rapidjson::Document document = parseText(text);
-        if (!document.IsArray()) {
-            throw JsonError("the tool order is not a JSON array");
-        }
-        QList<DrawingTool> storedOrder;
-        for (const auto& element : document.GetArray()) {
-            ToolConfig stored;
-            try {
-                stored = ToolConfig::fromJson(element);
-            } catch (const JsonError&) {
-                continue; // an entry another version wrote; the rest still apply
-            }
-            const auto entry = std::find_if(toolConfigs_.begin(), toolConfigs_.end(),
-                [&stored](const ToolConfig& config) { return config.tool == stored.tool; });
-            if (entry == toolConfigs_.end()) {
-                continue;
-            }
-            entry->enabled = stored.enabled;
-            storedOrder.append(stored.tool);
-        }
-
-        QList<ToolConfig> ordered;
-        const auto take = [this, &ordered](DrawingTool tool) {
-            const auto isTool = [tool](const ToolConfig& config) { return config.tool == tool; };
-            if (std::any_of(ordered.cbegin(), ordered.cend(), isTool)) {
-                return;
-            }
-            const auto entry = std::find_if(toolConfigs_.cbegin(), toolConfigs_.cend(), isTool);
-            if (entry != toolConfigs_.cend()) {
-                ordered.append(*entry);
-            }
-        };
-        for (const DrawingTool tool : storedOrder) {
-            take(tool);
-        }
-        // Entries a newer version added come last, in their built-in order.
-        for (const ToolConfig& builtIn : builtInToolConfigs()) {
-            take(builtIn.tool);
-        }
-        toolConfigs_ = ordered;
-    } catch (const JsonError& error) {
-        logFailure(QStringLiteral("Error loading tool order: "), errorText(error));
-    }
-}
-
-void SettingsState::loadQuickColors(const QString& text)
-{
-    try {
-        const rapidjson::Document document = parseText(text);
-        if (!document.IsArray()) {
-            throw JsonError("the quick colors are not a JSON array");
-        }
-        QList<QRgb> colors;
-        const auto count = std::min<rapidjson::SizeType>(document.Size(), quickPaletteSize);
-        for (rapidjson::SizeType i = 0; i < count; ++i) {
-            const auto& element = document[i];
-            if (!element.IsUint64() || element.GetUint64() > 0xFFFFFFFFULL) {
-                throw JsonError("quick color " + std::to_string(i) + " is not a 32-bit ARGB integer");
-            }
-            colors.append(static_cast<QRgb>(element.GetUint64()));
-        }
-        quickColors_ = colors;
-    } catch (const JsonError& error) {
-        logFailure(QStringLiteral("Error loading quick colors: "), errorText(error));
-    }
-}
-
-void SettingsState::loadShortcuts(const QString& text)
-{
-    try {
-        const rapidjson::Document document = parseText(text);
-        if (!document.IsArray()) {
-            throw JsonError("the shortcuts are not a JSON array");
-        }
-        for (const auto& element : document.GetArray()) {
-            ShortcutConfig stored;
-            try {
-                stored = ShortcutConfig::fromJson(element);
-            } catch (const JsonError&) {
-                continue; // without both an action and a key combination there is nothing to apply
-            }
-            // Only the combination is taken: the labels are always the built-in ones.
-            for (ShortcutConfig& shortcut : shortcuts_) {
-                if (shortcut.action == stored.action) {
-                    shortcut.keyCombo = stored.keyCombo;
-                }
-            }
-        }
-    } catch (const JsonError& error) {
-        logFailure(QStringLiteral("Error loading shortcuts: "), errorText(error));
-    }
-}
-
-void SettingsState::loadStrokeWidths(const QString& text)
-{
-    try {
-        const rapidjson::Document document = parseText(text);
-        if (!document.IsObject()) {
-            throw JsonError("the stroke widths are not a JSON object");
-        }
-        QMap<QString, double> widths;
-        for (const auto& member : document.GetObject()) {
-            const QString tool = QString::fromUtf8(member.name.GetString(), member.name.GetStringLength());
-            if (!member.value.IsNumber()) {
-                throw JsonError("the width of \"" + tool.toStdString() + "\" is not a number");
-            }
-            widths.insert(tool, member.value.GetDouble());
-        }
-        strokeWidthsByTool_ = widths;
-    } catch (const JsonError& error) {
-        logFailure(QStringLiteral("Error loading stroke widths: "), errorText(error));
     }
 }
 
@@ -390,16 +256,10 @@ void SettingsState::saveSettings()
         return;
     }
     PreferencesStore& store = *preferences_;
-    store.setString(QStringLiteral("tool_order"), jsonArray(toolConfigs_));
+    store.setString(QStringLiteral("tool_order"), settingsText::writeToolOrder(toolConfigs_));
     store.setInt(QStringLiteral("default_color"), defaultColor_);
-    store.setString(QStringLiteral("quick_colors"), jsonText([this](JsonWriter& writer) {
-        writer.StartArray();
-        for (const QRgb color : quickColors_) {
-            writer.Uint(color);
-        }
-        writer.EndArray();
-    }));
-    store.setString(QStringLiteral("shortcuts"), jsonArray(shortcuts_));
+    store.setString(QStringLiteral("quick_colors"), settingsText::writeQuickColors(quickColors_));
+    store.setString(QStringLiteral("shortcuts"), settingsText::writeShortcuts(shortcuts_));
     store.setString(QStringLiteral("theme_mode"), appThemeModeName(themeMode_));
     for (const BoolSetting& setting : boolSettings()) {
         store.setBool(QString::fromLatin1(setting.key), this->*setting.field);
@@ -413,8 +273,7 @@ void SettingsState::saveSettings()
     }
     store.setStringList(QStringLiteral("whiteboardMonitorIds"), whiteboardMonitorIds_);
     store.setInt(QStringLiteral("whiteboardColor"), whiteboardColor_);
-    store.setString(QStringLiteral("privacy_effect"),
-        jsonText([this](JsonWriter& writer) { privacyEffect_.toJson(writer); }));
+    store.setString(QStringLiteral("privacy_effect"), settingsText::writePrivacyEffect(privacyEffect_));
     if (!strokeWidthsByTool_.isEmpty()) {
         writeStrokeWidths();
     }
@@ -460,7 +319,7 @@ void SettingsState::resetFactoryDefaults()
 
     const bool wasStartingOnLogin = startOnLogin_;
     toolConfigs_ = builtInToolConfigs();
-    defaultColor_ = defaultDrawingColor;
+    defaultColor_ = defaultColorSetting;
     quickColors_ = defaultQuickColors();
     shortcuts_ = builtInShortcuts();
     themeMode_ = AppThemeMode::light;
@@ -550,14 +409,8 @@ void SettingsState::writeStrokeWidths()
     if (!preferences_) {
         return;
     }
-    preferences_->setString(QStringLiteral("stroke_widths_by_tool"), jsonText([this](JsonWriter& writer) {
-        writer.StartObject();
-        for (auto it = strokeWidthsByTool_.constBegin(); it != strokeWidthsByTool_.constEnd(); ++it) {
-            json::writeString(writer, it.key());
-            writer.Double(it.value());
-        }
-        writer.EndObject();
-    }));
+    preferences_->setString(
+        QStringLiteral("stroke_widths_by_tool"), settingsText::writeStrokeWidths(strokeWidthsByTool_));
 }
 
 void SettingsState::setToolEnabled(DrawingTool tool, bool enabled)

@@ -74,6 +74,11 @@ public:
     const QStringList& whiteboardMonitorIds() const { return whiteboardMonitorIds_; }
     QRgb whiteboardColor() const { return whiteboardColor_; }
     int activeSettingsTab() const { return activeSettingsTab_; }
+    // The whiteboard keeps its tool while its tab is open.
+    bool isWhiteboardTabActive() const
+    {
+        return activeSettingsTab_ == static_cast<int>(SettingsTab::whiteboard);
+    }
     int displayRefreshCount() const { return displayRefreshCount_; }
     ScreenshotOutputMode screenshotOutputMode() const { return screenshotOutputMode_; }
     const std::optional<QString>& screenshotPath() const { return screenshotPath_; }
@@ -132,10 +137,6 @@ private:
     void saveAndNotify();
     QString fingerprint() const;
     void applyStore();
-    void loadToolOrder(const QString& text);
-    void loadQuickColors(const QString& text);
-    void loadShortcuts(const QString& text);
-    void loadStrokeWidths(const QString& text);
     void writeStrokeWidths();
     void syncLaunchAtStartup();
 

@@ -1,6 +1,7 @@
 #include "models/Stroke.h"
 
 #include "models/Geometry.h"
+#include "models/ToolTraits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,20 +58,10 @@ QRectF grownByTolerance(const QRectF& r)
     return r.adjusted(-hitTolerance, -hitTolerance, hitTolerance, hitTolerance);
 }
 
-// Tools hit along their whole polyline rather than by their first and last point.
+// Shapes are hit by their first and last point; the rest along their whole polyline.
 bool hitsAlongPolyline(DrawingTool tool)
 {
-    switch (tool) {
-    case DrawingTool::line:
-    case DrawingTool::arrow:
-    case DrawingTool::rectangle:
-    case DrawingTool::blur:
-    case DrawingTool::circle:
-    case DrawingTool::ellipse:
-        return false;
-    default:
-        return true;
-    }
+    return traitsOf(tool).hitShape == HitShape::polyline;
 }
 
 QList<QRectF> runReachOf(const QList<DrawingPoint>& points, DrawingTool tool)
@@ -119,7 +110,7 @@ QRectF hitBoundsOf(const QList<DrawingPoint>& points, const QRectF& bounds, Draw
         return {};
     }
     QRectF reach = bounds;
-    if (tool == DrawingTool::circle && points.size() > 1) {
+    if (traitsOf(tool).hitShape == HitShape::circle && points.size() > 1) {
         const QPointF first = points.front().position;
         const QPointF last = points.back().position;
         const QPointF centre = (first + last) / 2.0;
@@ -202,27 +193,26 @@ bool Stroke::hitTest(QPointF p) const
         return std::hypot(p.x() - first.x(), p.y() - first.y()) < hitTolerance;
     }
     const QPointF last = points_.back().position;
-    switch (tool_) {
-    case DrawingTool::line:
-    case DrawingTool::arrow:
+    switch (traitsOf(tool_).hitShape) {
+    case HitShape::segment:
         return nearSegment(p, first, last, hitTolerance);
-    case DrawingTool::rectangle:
-    case DrawingTool::blur:
+    case HitShape::rectangleEdges:
         return nearEdgesOf(p, first, last);
-    case DrawingTool::circle: {
+    case HitShape::circle: {
         const QPointF centre = (first + last) / 2.0;
         const double radius = std::hypot(last.x() - first.x(), last.y() - first.y()) / 2.0;
         return std::abs(std::hypot(p.x() - centre.x(), p.y() - centre.y()) - radius) < hitTolerance;
     }
-    case DrawingTool::ellipse: {
+    case HitShape::ellipse: {
         const QRectF r = QRectF(first, last).normalized();
         const double band = hitTolerance / 2.0;
         return insideEllipse(p, r.adjusted(-band, -band, band, band))
             && !insideEllipse(p, r.adjusted(band, band, -band, -band));
     }
-    default:
+    case HitShape::polyline:
         return nearPolyline(p);
     }
+    return false;
 }
 
 void Stroke::toJson(JsonWriter& writer) const

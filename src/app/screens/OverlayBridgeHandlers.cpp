@@ -39,8 +39,8 @@ OverlayBridgeHandlers::OverlayBridgeHandlers(
     callbacks.onUndo = withModel([](MultiWorkspaceState& state) { state.undo(); });
     callbacks.onRedo = withModel([](MultiWorkspaceState& state) { state.redo(); });
     callbacks.onClear = withModel([](MultiWorkspaceState& state) { state.clearAll(); });
-    callbacks.onOpenSettings
-        = withModel([this](MultiWorkspaceState&) { screen_->openSettings(OverlayScreen::generalTab); });
+    callbacks.onOpenSettings = withModel(
+        [this](MultiWorkspaceState&) { screen_->openSettings(static_cast<int>(SettingsTab::general)); });
     bridge.setCallbacks(std::move(callbacks));
 }
 

@@ -1,5 +1,7 @@
 #include "screens/OverlayDecisions.h"
 
+#include "models/ToolTraits.h"
+
 namespace pennoxa {
 
 bool windowTakesMouse(const ClickThroughInputs& in)
@@ -7,7 +9,7 @@ bool windowTakesMouse(const ClickThroughInputs& in)
     if (!in.hasModel) {
         return false;
     }
-    const bool drawing = in.drawingMode && in.tool != DrawingTool::cursor && !in.modifierClickThrough;
+    const bool drawing = in.drawingMode && !traitsOf(in.tool).isPassThrough && !in.modifierClickThrough;
     return drawing || in.openMenus > 0 || in.screenshotRunning || in.previewShown || in.snackBarShown
         || in.pointerOverUi;
 }
@@ -17,7 +19,7 @@ bool shouldEnableScopedHotkeys(const HotkeyScopeInputs& in)
     if (!in.appVisible || !in.hasModel || !in.windowFocused || in.toolbarCollapsed || in.shortcutRecording) {
         return false;
     }
-    if (in.tool == DrawingTool::cursor || !in.drawingMode) {
+    if (traitsOf(in.tool).isPassThrough || !in.drawingMode) {
         // Without a drawing tool the shortcuts only matter while the user is at the toolbar.
         return in.pointerOverUi || in.openMenus >= 1;
     }

@@ -423,7 +423,7 @@ void OverlayScreen::onToggleWhiteboard()
     if (!model_) {
         return;
     }
-    const bool keepTool = settings_ && settings_->activeSettingsTab() == whiteboardTab;
+    const bool keepTool = settings_ && settings_->isWhiteboardTabActive();
     model_->toggleWhiteboardMode(keepTool);
 }
 

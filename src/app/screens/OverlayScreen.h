@@ -51,9 +51,6 @@ class OverlayScreen final : public QWidget, private WindowEventListener {
     Q_OBJECT
 
 public:
-    static constexpr int generalTab = 0;
-    static constexpr int whiteboardTab = 4;
-
     OverlayScreen(MultiWorkspaceState& model, SettingsState& settings, WindowFacility& window,
         HotkeyFacility& hotkeys, OverlayScreenHooks hooks = {}, QWidget* parent = nullptr);
     ~OverlayScreen() override;

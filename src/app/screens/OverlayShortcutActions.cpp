@@ -62,21 +62,20 @@ HotkeyService::ActionHandlers OverlayShortcutActions::handlers(MultiWorkspaceSta
         const DrawingTool tool = entry.tool;
         add(entry.action, [tool](MultiWorkspaceState& m, SettingsState&) { m.setTool(tool); });
     }
-    add("toggle_whiteboard", [](MultiWorkspaceState& m, SettingsState& s) {
-        m.toggleWhiteboardMode(s.activeSettingsTab() == whiteboardSettingsTab);
-    });
+    add("toggle_whiteboard",
+        [](MultiWorkspaceState& m, SettingsState& s) { m.toggleWhiteboardMode(s.isWhiteboardTabActive()); });
     add("undo", [](MultiWorkspaceState& m, SettingsState&) { m.undo(); });
     add("redo", [](MultiWorkspaceState& m, SettingsState&) { m.redo(); });
     add("clear", [](MultiWorkspaceState& m, SettingsState&) { m.clearAll(); });
     add("stroke_decrease", [](MultiWorkspaceState& m, SettingsState&) {
         m.setStrokeWidth(
-            std::clamp(m.currentStrokeWidth() - strokeWidthStep, minShortcutWidth, maxShortcutWidth));
+            std::clamp(m.currentStrokeWidth() - strokeWidthStep, minStrokeWidth, maxShortcutStrokeWidth));
     });
     add("stroke_increase", [](MultiWorkspaceState& m, SettingsState&) {
         // A wheel preset may lie above the shortcut range; increasing must not shrink it.
         const double width = m.currentStrokeWidth();
-        if (width < maxShortcutWidth) {
-            m.setStrokeWidth(std::clamp(width + strokeWidthStep, minShortcutWidth, maxShortcutWidth));
+        if (width < maxShortcutStrokeWidth) {
+            m.setStrokeWidth(std::clamp(width + strokeWidthStep, minStrokeWidth, maxShortcutStrokeWidth));
         }
     });
     static const char* const colorActions[] = { "color_1", "color_2", "color_3", "color_4" };

@@ -13,11 +13,7 @@ class SettingsState;
 // "hold_to_interact" and "toggle_browser_mode" have none by design.
 class OverlayShortcutActions {
 public:
-    // Position of the Whiteboard tab in the settings window.
-    static constexpr int whiteboardSettingsTab = 4;
     static constexpr double strokeWidthStep = 2.0;
-    static constexpr double minShortcutWidth = 2.0;
-    static constexpr double maxShortcutWidth = 20.0;
 
     // Every handler first asks isMounted and does nothing once the screen is gone, or once either
     // model has been destroyed.

@@ -1,6 +1,7 @@
 #include "screens/WheelWidthPresets.h"
 
 #include "models/MultiWorkspaceState.h"
+#include "models/ToolTraits.h"
 #include "widgets/common/WheelDelta.h"
 
 #include <array>
@@ -12,24 +13,6 @@ namespace {
 constexpr std::array<double, 5> presets { 4, 8, 12, 16, 24 };
 // A width this close to a preset counts as that preset.
 constexpr double tolerance = 0.1;
-
-bool hasWheelWidth(DrawingTool tool)
-{
-    switch (tool) {
-    case DrawingTool::freehand:
-    case DrawingTool::highlighter:
-    case DrawingTool::eraser:
-    case DrawingTool::line:
-    case DrawingTool::rectangle:
-    case DrawingTool::circle:
-    case DrawingTool::ellipse:
-    case DrawingTool::arrow:
-    case DrawingTool::strokeWidth:
-        return true;
-    default:
-        return false;
-    }
-}
 
 } // namespace
 
@@ -54,7 +37,7 @@ double WheelWidthPresets::nextWidth(double width, bool scrollDown)
 bool WheelWidthPresets::handleScroll(double scrollDownDelta, bool pointerOverUi)
 {
     if (scrollDownDelta == 0 || pointerOverUi || !model_.isDrawingMode()
-        || !hasWheelWidth(model_.currentTool())) {
+        || !traitsOf(model_.currentTool()).wheelSetsWidth) {
         return false;
     }
     const double width = model_.currentStrokeWidth();

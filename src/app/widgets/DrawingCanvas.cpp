@@ -2,6 +2,8 @@
 
 #include "models/MultiWorkspaceState.h"
 #include "models/SettingsState.h"
+#include "models/StrokeWidthTable.h"
+#include "models/ToolTraits.h"
 #include "widgets/BlurDeleteButton.h"
 #include "widgets/FrameGate.h"
 #include "widgets/InteractiveBlurWidget.h"
@@ -23,11 +25,6 @@ namespace {
 template <typename T> bool sameList(const QList<T>& a, const QList<T>& b)
 {
     return a.constData() == b.constData() && a.size() == b.size();
-}
-
-bool showsCursorIndicator(DrawingTool tool)
-{
-    return tool != DrawingTool::cursor && tool != DrawingTool::blur;
 }
 
 } // namespace
@@ -213,15 +210,14 @@ void DrawingCanvas::pointerDown(const Pointer& pointer)
         temporaryEraser_ = true;
         model_.setTool(DrawingTool::eraser);
     }
-    switch (model_.currentTool()) {
-    case DrawingTool::text:
+    switch (traitsOf(model_.currentTool()).press) {
+    case PressAction::placesText:
         showTextInputDialog(pointer.position);
         return;
-    case DrawingTool::cursor:
-    case DrawingTool::magnifier:
+    case PressAction::tracksPointer:
         setHoverPosition(pointer.position);
         return;
-    default:
+    case PressAction::startsStroke:
         model_.startStroke(pointer.position);
         strokeInProgress_ = true;
         setHoverPosition(pointer.position);
@@ -238,8 +234,7 @@ void DrawingCanvas::pointerMove(const Pointer& pointer)
     if (!strokeInProgress_ || model_.isDraggingToolbar()) {
         return;
     }
-    const DrawingTool tool = model_.currentTool();
-    if (tool != DrawingTool::text && tool != DrawingTool::cursor) {
+    if (traitsOf(model_.currentTool()).press == PressAction::startsStroke) {
         model_.addPointToStroke(pointer.position);
     }
 }
@@ -367,14 +362,15 @@ void DrawingCanvas::rebuild()
 {
     const DrawingTool tool = model_.currentTool();
     const bool visible = model_.areDrawingsVisible();
-    const Qt::CursorShape shape = tool == DrawingTool::blur ? Qt::CrossCursor : Qt::ArrowCursor;
+    const ToolTraits& traits = traitsOf(tool);
+    const Qt::CursorShape shape = traits.cursor == CursorShape::crosshair ? Qt::CrossCursor : Qt::ArrowCursor;
     if (cursor().shape() != shape) {
         setCursor(shape);
     }
 
     strokeLayer_->setVisible(visible);
     strokeLayer_->setContent(model_.strokes(), model_.laserStrokes(),
-        tool == DrawingTool::blur ? std::nullopt : model_.currentStroke(), model_.version());
+        traits.makesPrivacyRectangle ? std::nullopt : model_.currentStroke(), model_.version());
 
     buildBlurPreview();
     const ElementInputs inputs { model_.blurRegions(), model_.textElements(), model_.selectedBlurRegionId(),
@@ -397,7 +393,7 @@ void DrawingCanvas::rebuild()
 
 std::optional<QRectF> DrawingCanvas::blurPreviewRect() const
 {
-    if (model_.currentTool() != DrawingTool::blur || !model_.areDrawingsVisible()) {
+    if (!traitsOf(model_.currentTool()).makesPrivacyRectangle || !model_.areDrawingsVisible()) {
         return std::nullopt;
     }
     const auto stroke = model_.currentStroke();
@@ -439,7 +435,7 @@ void DrawingCanvas::paintEvent(QPaintEvent*)
 void DrawingCanvas::buildBlurRectangles()
 {
     const ElementInputs& in = *builtElements_;
-    const bool interactive = in.tool == DrawingTool::blur || in.tool == DrawingTool::cursor;
+    const bool interactive = traitsOf(in.tool).selectsBlurRegions;
     QSet<QString> present;
     for (const BlurRegion& region : in.regions) {
         const QString id = region.id;
@@ -513,7 +509,7 @@ void DrawingCanvas::buildBlurRectangles()
 void DrawingCanvas::buildTextWidgets()
 {
     const ElementInputs& in = *builtElements_;
-    const bool interactive = in.tool == DrawingTool::text || in.tool == DrawingTool::cursor;
+    const bool interactive = traitsOf(in.tool).selectsTexts;
     QSet<QString> present;
     for (const TextElement& element : in.texts) {
         const QString id = element.id;
@@ -529,7 +525,7 @@ void DrawingCanvas::buildTextWidgets()
                     if (e.id == id) {
                         model_.setSelectedTextElement(id);
                         model_.setColor(e.color);
-                        model_.setStrokeWidth(e.fontSize / 4.0);
+                        model_.setStrokeWidth(strokeWidthForFontSize(e.fontSize));
                         return std::optional<TextElement>(e);
                     }
                 }
@@ -589,7 +585,8 @@ void DrawingCanvas::buildTextEntryBox()
         return;
     }
     const TextInputDialog::Inputs inputs { textEntryPosition_, model_.currentColor(),
-        model_.currentStrokeWidth() * 4.0, model_.currentTool(), textEntryInitialText_, editingElementId_ };
+        textEntryFontSize(model_.currentStrokeWidth()), model_.currentTool(), textEntryInitialText_,
+        editingElementId_ };
     if (!textEntryBox_) {
         textEntryBox_ = new TextInputDialog(
             inputs,
@@ -611,7 +608,8 @@ void DrawingCanvas::buildTextEntryBox()
 void DrawingCanvas::buildPointerFollowers()
 {
     const DrawingTool tool = model_.currentTool();
-    const bool ring = hoverPosition_ && showsCursorIndicator(tool) && settings_.cursorIndicatorEnabled();
+    const bool ring
+        = hoverPosition_ && traitsOf(tool).showsCursorIndicator && settings_.cursorIndicatorEnabled();
     if (ring) {
         cursorIndicator_->setPosition(*hoverPosition_);
         cursorIndicator_->setColor(model_.currentColor());

@@ -1,5 +1,6 @@
 #include "widgets/DrawingPainter.h"
 
+#include "models/ToolTraits.h"
 #include "widgets/TrailSegments.h"
 
 #include <QPainter>
@@ -93,7 +94,7 @@ double DrawingPainter::inkMargin(const Stroke& stroke)
 {
     const double w = stroke.strokeWidth();
     // Square caps reach half a width diagonally; arrow heads reach three widths from the tip.
-    const double reach = stroke.tool() == DrawingTool::arrow ? 3.0 * w : w / 2.0 * std::sqrt(2.0);
+    const double reach = traitsOf(stroke.tool()).ink == StrokeInk::arrow ? 3.0 * w : w / 2.0 * std::sqrt(2.0);
     return reach + 2.0;
 }
 
@@ -112,18 +113,13 @@ void DrawingPainter::drawStroke(QPainter& painter, const Stroke& stroke) const
     if (points.isEmpty()) {
         return;
     }
-    if (stroke.tool() == DrawingTool::laserPointer) {
+    const StrokeInk ink = traitsOf(stroke.tool()).ink;
+    if (ink == StrokeInk::laserTrail) {
         drawLaserTrail(painter, stroke);
         return;
     }
-    switch (stroke.tool()) {
-    case DrawingTool::blur:
-    case DrawingTool::text:
-    case DrawingTool::cursor:
-    case DrawingTool::magnifier:
+    if (ink == StrokeInk::none) {
         return;
-    default:
-        break;
     }
     if (!reaches(clipOf(painter), inkBounds(stroke))) {
         return;
@@ -132,27 +128,28 @@ void DrawingPainter::drawStroke(QPainter& painter, const Stroke& stroke) const
         fillDot(painter, points.front().position, stroke.strokeWidth() / 2.0, stroke.paint().color());
         return;
     }
-    switch (stroke.tool()) {
-    case DrawingTool::freehand:
-    case DrawingTool::highlighter:
+    switch (ink) {
+    case StrokeInk::freehand:
         drawFreehand(painter, stroke);
         break;
-    case DrawingTool::line:
+    case StrokeInk::line:
         drawLine(painter, stroke);
         break;
-    case DrawingTool::rectangle:
+    case StrokeInk::rectangle:
         drawRectangle(painter, stroke);
         break;
-    case DrawingTool::circle:
+    case StrokeInk::circle:
         drawCircle(painter, stroke);
         break;
-    case DrawingTool::ellipse:
+    case StrokeInk::ellipse:
         drawEllipse(painter, stroke);
         break;
-    case DrawingTool::arrow:
+    case StrokeInk::arrow:
         drawArrow(painter, stroke);
         break;
-    default:
+    case StrokeInk::none:
+    case StrokeInk::dotOnly:
+    case StrokeInk::laserTrail:
         break;
     }
 }

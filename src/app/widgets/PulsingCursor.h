@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/DrawingDefaults.h"
 #include "widgets/Easing.h"
 
 #include <QElapsedTimer>
@@ -67,7 +68,7 @@ private:
     double eased() const;
 
     QPointF position_;
-    QRgb color_ = 0xFFF44336;
+    QRgb color_ = initialDrawingColor;
     QEasingCurve curve_ = easeOutCurve();
     QVariantAnimation animation_;
     double paintedScale_ = 0.0;

@@ -1,5 +1,6 @@
 #include "widgets/StrokeLayer.h"
 
+#include "models/ToolTraits.h"
 #include "widgets/DrawingPainter.h"
 #include "widgets/FrameGate.h"
 
@@ -26,9 +27,12 @@ QRegion laserArea(const QList<StrokePtr>& strokes)
     return region;
 }
 
-bool keepsEveryPoint(DrawingTool tool)
+// A stroke that only grows at its end, so a new point repaints only the new tail; a fading trail
+// changes everywhere as it ages.
+bool growsAtTail(DrawingTool tool)
 {
-    return tool == DrawingTool::freehand || tool == DrawingTool::highlighter;
+    const ToolTraits& traits = traitsOf(tool);
+    return traits.keepsAllPoints && !traits.fades;
 }
 
 bool sameStart(const Stroke& a, const Stroke& b)
@@ -76,7 +80,7 @@ QRegion StrokeLayer::currentStrokeChange(const std::optional<Stroke>& next) cons
     if (!currentStroke_ && !next) {
         return {};
     }
-    if (currentStroke_ && next && keepsEveryPoint(next->tool()) && sameStart(*currentStroke_, *next)
+    if (currentStroke_ && next && growsAtTail(next->tool()) && sameStart(*currentStroke_, *next)
         && next->points().size() == currentStroke_->points().size() + 1) {
         return area(tailBounds(*next));
     }

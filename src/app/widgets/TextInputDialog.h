@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/DrawingDefaults.h"
 #include "models/DrawingTool.h"
 #include "widgets/DragGesture.h"
 
@@ -21,7 +22,7 @@ class TextInputDialog : public QWidget {
 public:
     struct Inputs {
         QPointF position;
-        QRgb color = 0xFFF44336;
+        QRgb color = initialDrawingColor;
         double fontSize = 48.0;
         DrawingTool tool = DrawingTool::text;
         std::optional<QString> initialText;

@@ -1,5 +1,6 @@
 #include "widgets/toolbar/SettingsButton.h"
 
+#include "models/SettingsEnums.h"
 #include "widgets/common/OutlineIcons.h"
 #include "widgets/toolbar/SettingsMenuItem.h"
 
@@ -27,8 +28,8 @@ QWidget* SettingsButton::buildPopupContent()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     QPointer<SettingsButton> self(this);
-    const auto openTab = [self](int tab) {
-        return [self, tab] {
+    const auto openTab = [self](SettingsTab shown) {
+        return [self, tab = static_cast<int>(shown)] {
             if (!self) {
                 return;
             }
@@ -54,12 +55,12 @@ QWidget* SettingsButton::buildPopupContent()
             self->actions_.onQuit();
         }
     };
+    layout->addWidget(new SettingsMenuItem(QStringLiteral("settings"), QStringLiteral("Settings"),
+        openTab(SettingsTab::general), false, look()));
     layout->addWidget(new SettingsMenuItem(
-        QStringLiteral("settings"), QStringLiteral("Settings"), openTab(generalTab), false, look()));
+        QStringLiteral("info-circle"), QStringLiteral("About"), openTab(SettingsTab::about), false, look()));
     layout->addWidget(new SettingsMenuItem(
-        QStringLiteral("info-circle"), QStringLiteral("About"), openTab(aboutTab), false, look()));
-    layout->addWidget(new SettingsMenuItem(
-        QStringLiteral("help-circle"), QStringLiteral("Help"), openTab(helpTab), false, look()));
+        QStringLiteral("help-circle"), QStringLiteral("Help"), openTab(SettingsTab::help), false, look()));
     layout->addWidget(
         new SettingsMenuItem(QStringLiteral("eye-off"), QStringLiteral("Hide"), hide, false, look()));
     layout->addWidget(

@@ -12,11 +12,6 @@ class SettingsButton : public PopupButton {
     Q_OBJECT
 
 public:
-    // Settings-window tab positions the popup opens.
-    static constexpr int generalTab = 0;
-    static constexpr int aboutTab = 8;
-    static constexpr int helpTab = 9;
-
     struct Actions {
         std::function<void(int)> onOpenSettingsTab;
         std::function<void()> onHide;
