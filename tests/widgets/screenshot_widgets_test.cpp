@@ -65,6 +65,22 @@ TEST_F(RegionSelectorTest, ADragAnswersTheAreaInDevicePixels)
     EXPECT_EQ(answer, QRect(20, 10, 100, 50));
 }
 
+TEST_F(RegionSelectorTest, OddDevicePixelsAtScaleTwoAreKept)
+{
+    // As the window system delivers them: the widget's position rounded, the window's exact.
+    RegionSelector& selector = start();
+    const auto send = [&selector](QEvent::Type type, QPointF exact, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, exact.toPoint(), exact, selector.mapToGlobal(exact), Qt::LeftButton, buttons,
+            Qt::NoModifier);
+        QApplication::sendEvent(&selector, &event);
+    };
+    send(QEvent::MouseButtonPress, QPointF(10.5, 5.5), Qt::LeftButton);
+    send(QEvent::MouseMove, QPointF(40.5, 20.5), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, QPointF(60.5, 30.5), Qt::NoButton);
+    ASSERT_EQ(answers, 1);
+    EXPECT_EQ(answer, QRect(21, 11, 100, 50));
+}
+
 TEST_F(RegionSelectorTest, EscapeOrTheRightButtonCancelAndAClickAloneDoesNotFinish)
 {
     struct Case {
@@ -319,6 +335,28 @@ TEST_F(OverlayScreenshotTest, TheRegionSelectionCoversTheOverlayAndANewerOneCanc
     QTest::mouseRelease(selector, Qt::LeftButton, {}, QPoint(50, 30));
     ASSERT_EQ(answers.size(), 2);
     EXPECT_EQ(answers[1], QRect(10, 10, 40, 20));
+}
+
+TEST_F(OverlayScreenshotTest, TheWindowManagersLateFocusLeavesTheKeysWithTheSelection)
+{
+    QList<std::optional<QRect>> answers;
+    screen_->selectRegion(pennoxa::testing::quarteredScreen(QSize(800, 500)),
+        [&answers](std::optional<QRect> rect) { answers << rect; });
+    for (WindowEventListener* listener : window_.listeners) {
+        listener->onWindowFocus();
+    }
+    QWidget* keys = screen_->window()->focusWidget();
+    ASSERT_EQ(keys, screen_->regionSelector());
+    QTest::keyClick(keys, Qt::Key_Escape);
+    ASSERT_EQ(answers.size(), 1);
+    EXPECT_FALSE(answers[0].has_value());
+
+    // With the selection gone the screen takes the keys back (Delete for a privacy region).
+    runPostedEvents();
+    for (WindowEventListener* listener : window_.listeners) {
+        listener->onWindowFocus();
+    }
+    EXPECT_EQ(screen_->window()->focusWidget(), screen_.get());
 }
 
 } // namespace

@@ -577,7 +577,10 @@ void OverlayScreen::refreshTrayMenu()
 void OverlayScreen::onWindowFocus()
 {
     windowFocused_ = true;
-    setFocus(Qt::ActiveWindowFocusReason);
+    // The window manager's answer to the selection's own request for the keyboard may come after
+    // the selection is up: it keeps the keys, or Escape could not cancel it.
+    QWidget* keyTarget = regionSelector_ ? static_cast<QWidget*>(regionSelector_) : this;
+    keyTarget->setFocus(Qt::ActiveWindowFocusReason);
     toolbar_->refresh();
     syncHotkeyScope();
 }
