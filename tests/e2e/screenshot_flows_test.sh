@@ -119,17 +119,31 @@ eventually grep -qxF "$(file_url "$file")" "$E2E_TMP/opened" || fail "the card d
 eventually card_gone || fail "the card stayed after opening the file"
 [ "$(lines_in 'press' "$E2E_TMP/clicks")" = 1 ] || fail "a click on the bar or the card went through"
 
-# The cross only dismisses the card; with the card gone clicks go through again.
+# The card's right-click menu copies the file; the cross only dismisses the card; with the card
+# gone clicks go through again.
 sleep 1.1 # a new name needs a new second
 shortcut F8
 eventually has_shots "$shots" 2 || fail "the second shot wrote no file"
+file=$(newest_shot "$shots")
 eventually card_shown || fail "no card for the second shot"
+printf 'something else' | xclip -selection clipboard
+xdotool mousemove 3240 $((card_bottom - 20)) click 3
+sleep 0.5
+xdotool key Down Down Down Return # Open, Show in Folder, Copy
+copied() { xclip -selection clipboard -t image/png -o >"$E2E_TMP/copied.png" && cmp -s "$E2E_TMP/copied.png" "$file"; }
+eventually copied || fail "the card's Copy did not put the file on the clipboard"
+card_shown || fail "the card left after Copy"
 xdotool mousemove $((card_left + 200 - 18)) $((card_top + 14)) click 1
 eventually card_gone || fail "the cross did not dismiss the card"
 [ "$(wc -l <"$E2E_TMP/opened")" = 1 ] || fail "the cross opened the file"
 eventually bar_gone || fail "the bar did not close by itself"
-xdotool mousemove 700 650 click 1
-eventually grep -q 'press 1 700 650' "$E2E_TMP/clicks" || fail "clicks no longer go through after the shot"
+# The card fades for a moment after it stops looking like one.
+goes_through() {
+  xdotool mousemove 700 650 click 1
+  sleep 0.1
+  grep -q 'press 1 700 650' "$E2E_TMP/clicks"
+}
+eventually goes_through || fail "clicks no longer go through after the shot"
 
 # Without a file manager on the bus, "Open" opens the file's folder.
 kill "$manager"

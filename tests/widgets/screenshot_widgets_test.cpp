@@ -11,6 +11,9 @@
 #include "widgets/ScreenshotPreviewPopup.h"
 #include "widgets/toolbar/FloatingToolbar.h"
 
+#include <QClipboard>
+#include <QFile>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -168,6 +171,57 @@ TEST_F(PreviewPopupTest, TheCrossOnlyDismisses)
     QTRY_COMPARE(dismissed, 1);
 }
 
+TEST_F(PreviewPopupTest, TheRightClickMenuRunsEachFileActionOnce)
+{
+    struct Case {
+        QString entry;
+        QStringList opened, revealed, copied;
+        bool leaves;
+    };
+    const QStringList file { path_ };
+    const Case cases[] = {
+        { QStringLiteral("Open"), file, {}, {}, true },
+        { QStringLiteral("Show in Folder"), {}, file, {}, true },
+        { QStringLiteral("Copy"), {}, {}, file, false },
+        { QStringLiteral("Dismiss"), {}, {}, {}, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry.toStdString());
+        opened.clear();
+        QStringList revealed;
+        QStringList copied;
+        ScreenshotPreviewPopup& popup = make(path_, { 0, 5000, 2000 });
+        popup.setFileActions(
+            [&revealed](const QString& f) { revealed << f; }, [&copied](const QString& f) { copied << f; });
+        click(popup, cardCentre(), Qt::RightButton);
+        ASSERT_NE(popup.menu(), nullptr);
+        EXPECT_FALSE(popup.isDismissTimerActive()) << "the card stays while the user chooses";
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(&popup, &leave);
+        EXPECT_FALSE(popup.isDismissTimerActive()) << "the menu taking the pointer is no leave";
+        QStringList entries;
+        QAction* chosen = nullptr;
+        for (QAction* action : popup.menu()->actions()) {
+            entries << action->text();
+            if (action->text() == c.entry) {
+                chosen = action;
+            }
+        }
+        EXPECT_EQ(entries, ScreenshotPreviewPopup::menuEntries);
+        ASSERT_NE(chosen, nullptr);
+        chosen->trigger();
+        popup.menu()->close();
+        EXPECT_EQ(opened, c.opened);
+        EXPECT_EQ(revealed, c.revealed);
+        EXPECT_EQ(copied, c.copied);
+        EXPECT_EQ(popup.isLeaving(), c.leaves);
+        if (!c.leaves) {
+            EXPECT_EQ(popup.dismissTimerInterval(), 2000) << "after the menu, the shorter timer";
+        }
+        delete popup_;
+    }
+}
+
 TEST_F(PreviewPopupTest, HoverHoldsTheCardAndLeavingStartsTheShorterTimer)
 {
     ScreenshotPreviewPopup& popup = make(path_, { 0, 5000, 2000 });
@@ -293,6 +347,42 @@ TEST_F(OverlayScreenshotTest, ThePreviewSitsInTheCornerTakesClicksAndClearsItsel
     popup->animateOut();
     QTRY_VERIFY(!screen_->previewPath().has_value());
     EXPECT_FALSE(window_.region.isWholeWindow());
+}
+
+TEST_F(OverlayScreenshotTest, TheCardsCopyPutsTheFileOnTheClipboardAndAnUnreadableFileNothing)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("a.png"));
+    pennoxa::testing::quarteredScreen(QSize(400, 200)).save(path, "PNG");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray png = file.readAll();
+    const auto copyFromMenu = [this] {
+        ScreenshotPreviewPopup* popup = screen_->screenshotPreview();
+        click(*popup, popup->cardRect().center(), Qt::RightButton);
+        ASSERT_NE(popup->menu(), nullptr);
+        popup->menu()
+            ->actions()
+            .at(ScreenshotPreviewPopup::menuEntries.indexOf(QStringLiteral("Copy")))
+            ->trigger();
+        popup->menu()->close();
+    };
+
+    QGuiApplication::clipboard()->clear();
+    screen_->showScreenshotPreview(path);
+    copyFromMenu();
+    EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("image/png")), png);
+
+    const QString broken = folder.filePath(QStringLiteral("broken.png"));
+    QFile brokenFile(broken);
+    ASSERT_TRUE(brokenFile.open(QIODevice::WriteOnly));
+    brokenFile.write("not a picture");
+    brokenFile.close();
+    QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+    screen_->showScreenshotPreview(broken);
+    copyFromMenu();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
+    EXPECT_TRUE(screen_->previewPath().has_value()) << "a failed copy leaves the card";
 }
 
 TEST_F(OverlayScreenshotTest, TheAnnotationsRenderAtDevicePixelsWithoutTheToolbar)
