@@ -236,7 +236,7 @@ stop_pennoxa
 # A folder that cannot take the file: the reason in the bar, one log line, nothing written, the
 # drawing untouched, pennoxa running.
 check_refused_folder() {
-  local folder=$1 what=$2 before
+  local folder=$1 what=$2 reason=$3 before
   prefs "\"screenshot_output_mode\": \"folder\", \"screenshot_path\": \"$folder\",
     \"remember_content_after_exit\": true"
   start_pennoxa
@@ -247,25 +247,27 @@ check_refused_folder() {
   sleep 0.5
   [ "$(lines_in 'Screenshot failed: ' "$E2E_TMP/logs/pennoxa")" = $((before + 1)) ] ||
     fail "not one log line for a folder that $what"
+  grep 'Screenshot failed: ' "$E2E_TMP/logs/pennoxa" | tail -n 1 | grep -q -- "$reason" ||
+    fail "the log does not say '$reason': $(grep 'Screenshot failed: ' "$E2E_TMP/logs/pennoxa" | tail -n 1)"
   card_gone || fail "a card for a failed shot ($what)"
   kill -0 "$PENNOXA_PID" || fail "pennoxa ended on a folder that $what"
   is_red_at 900 500 || fail "the stroke is gone after a folder that $what"
   stop_pennoxa
 }
 echo "# a folder that does not exist"
-check_refused_folder "$E2E_TMP/missing/shots" "does not exist"
+check_refused_folder "$E2E_TMP/missing/shots" "does not exist" "No such file or directory"
 [ ! -e "$E2E_TMP/missing" ] || fail "the missing folder was created"
 
 if mkdir -p "$full" && mount -t tmpfs -o size=16k tmpfs "$full" 2>/dev/null; then
   mounted=yes
   echo "# a full disk"
   dd if=/dev/zero of="$full/filler" bs=4k 2>/dev/null || true
-  check_refused_folder "$full" "is on a full disk"
+  check_refused_folder "$full" "is on a full disk" "No space left on device"
   [ "$(ls -A "$full")" = filler ] || fail "a partial file on the full disk: $(ls -A "$full")"
   echo "# a read-only folder"
   rm -f "$full/filler"
   mount -o remount,ro "$full"
-  check_refused_folder "$full" "is read-only"
+  check_refused_folder "$full" "is read-only" "Read-only file system"
   [ -z "$(ls -A "$full")" ] || fail "a file in the read-only folder: $(ls -A "$full")"
 else
   echo "SKIPPED the full disk and read-only folders: cannot mount a tmpfs here (needs root)"
