@@ -130,6 +130,8 @@ printf 'something else' | xclip -selection clipboard
 xdotool mousemove 3240 $((card_bottom - 20)) click 3
 sleep 0.5
 xdotool key Down Down Down Return # Open, Show in Folder, Copy
+# Back on the card, which holds it however the menu's closing was seen.
+xdotool mousemove 3241 $((card_bottom - 21))
 copied() { xclip -selection clipboard -t image/png -o >"$E2E_TMP/copied.png" && cmp -s "$E2E_TMP/copied.png" "$file"; }
 eventually copied || fail "the card's Copy did not put the file on the clipboard"
 card_shown || fail "the card left after Copy"
@@ -266,11 +268,15 @@ if mkdir -p "$full" && mount -t tmpfs -o size=16k tmpfs "$full" 2>/dev/null; the
   [ "$(ls -A "$full")" = filler ] || fail "a partial file on the full disk: $(ls -A "$full")"
   echo "# a read-only folder"
   rm -f "$full/filler"
-  mount -o remount,ro "$full"
-  check_refused_folder "$full" "is read-only" "Read-only file system"
-  [ -z "$(ls -A "$full")" ] || fail "a file in the read-only folder: $(ls -A "$full")"
+  if mount -o remount,ro "$full"; then
+    check_refused_folder "$full" "is read-only" "Read-only file system"
+    [ -z "$(ls -A "$full")" ] || fail "a file in the read-only folder: $(ls -A "$full")"
+  else
+    echo "SKIPPED the read-only folder: cannot remount the tmpfs read-only here"
+  fi
 else
   echo "SKIPPED the full disk and read-only folders: cannot mount a tmpfs here (needs root)"
+  rmdir "$full" 2>/dev/null || true
 fi
 grep -q 'Screenshot failed: ' "$E2E_TMP/logs/pennoxa" || fail "no failure in the log"
 echo "screenshot flows test passed"
