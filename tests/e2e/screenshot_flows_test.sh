@@ -238,7 +238,7 @@ stop_pennoxa
 # A folder that cannot take the file: the reason in the bar, one log line, nothing written, the
 # drawing untouched, pennoxa running.
 check_refused_folder() {
-  local folder=$1 what=$2 reason=$3 before
+  local folder=$1 what=$2 reason=$3 before right
   prefs "\"screenshot_output_mode\": \"folder\", \"screenshot_path\": \"$folder\",
     \"remember_content_after_exit\": true"
   start_pennoxa
@@ -246,6 +246,9 @@ check_refused_folder() {
   before=$(lines_in 'Screenshot failed: ' "$E2E_TMP/logs/pennoxa")
   shortcut F8
   eventually bar_shown || fail "no message for a folder that $what"
+  # "Screenshot failed" alone fits the bar's narrowest width; the reason makes it much wider.
+  right=$(bar_right_end)
+  ((right > 1200)) || fail "the message for a folder that $what gives no reason (bar ends at $right)"
   sleep 0.5
   [ "$(lines_in 'Screenshot failed: ' "$E2E_TMP/logs/pennoxa")" = $((before + 1)) ] ||
     fail "not one log line for a folder that $what"

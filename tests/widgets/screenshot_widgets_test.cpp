@@ -316,6 +316,19 @@ TEST_F(OverlayScreenshotTest, OnlyTheNewestMessageClearsTheShownFlag)
     EXPECT_FALSE(window_.region.isWholeWindow());
 }
 
+TEST_F(OverlayScreenshotTest, ALongMessageStaysOnTheDisplayWithItsActionReachable)
+{
+    const QString path = QStringLiteral("/home/someone/a/very/long/folder/name/").repeated(8);
+    int revealed = 0;
+    screen_->showScreenshotSnackBar(
+        QStringLiteral("Screenshot failed: cannot write ") + path, [&revealed] { ++revealed; });
+    MessageBar& bar = *screen_->messageBar();
+    EXPECT_TRUE(screen_->rect().contains(bar.geometry())) << "bar at " << bar.geometry().x();
+    EXPECT_TRUE(bar.rect().contains(bar.actionRect()));
+    click(bar, bar.actionRect().center());
+    EXPECT_EQ(revealed, 1);
+}
+
 TEST_F(OverlayScreenshotTest, TheMessageOpenActionRevealsTheFile)
 {
     screen_->showScreenshotSnackBar(QStringLiteral("Screenshot saved!"),

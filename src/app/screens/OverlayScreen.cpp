@@ -53,6 +53,7 @@ QMap<QString, double> widthMap(const QList<QPair<QString, double>>& pairs)
 constexpr int previewRightInset = 20;
 constexpr int previewBottomInset = 40;
 constexpr int messageBarBottomInset = 24;
+constexpr int messageBarSideInset = 24;
 constexpr int snackBarMs = 2000;
 constexpr int snackBarForcedCloseMs = 2100;
 
@@ -654,6 +655,8 @@ void OverlayScreen::placeScreenshotWidgets()
             area = local.intersected(rect());
         }
     }
+    messageBar_->setMaximumWidth(std::max(0, area.width() - 2 * messageBarSideInset));
+    messageBar_->resize(messageBar_->sizeHint());
     messageBar_->move(area.center().x() - messageBar_->width() / 2,
         area.bottom() + 1 - messageBarBottomInset - messageBar_->height());
 }
