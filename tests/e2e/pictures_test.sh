@@ -18,7 +18,8 @@ write_preferences "\"shortcuts\": \"$shortcuts\", \"remember_content_after_exit\
   \"default_color\": 4294901760, \"whiteboardColor\": 4281236786, \"toolbar_horizontal\": false,
   \"toolbar_position_x\": 20.0, \"toolbar_position_y\": 20.0"
 
-# Presses a shortcut with the pointer over the toolbar, where the shortcuts are live.
+# Presses a shortcut with the pointer over the toolbar, where the shortcuts are live while the
+# overlay has the keyboard.
 shortcut() {
   xdotool mousemove 42 80
   # The shortcuts are registered once the hover reaches the toolbar, a round trip to the X server.
@@ -58,6 +59,12 @@ overlay_files() { find "$TMPDIR" -name 'pennoxa_*' | sort; }
 start_pennoxa
 read -r pattern_mean pattern_spread < <(grey_stats 240x160+640+270)
 awk -v s="$pattern_spread" 'BEGIN { exit !(s > 0.4) }' || fail "no checkerboard on screen: $pattern_spread"
+
+# With the cursor tool the overlay gave the keyboard back to the desktop at start; a click on the
+# toolbar (its cursor button, already selected) takes it, as a user's would.
+xdotool mousemove 42 80 click 1
+focused() { [ $(($(xdotool getwindowfocus))) -eq $((OVERLAY)) ]; }
+eventually focused || fail "a click on the toolbar did not give the overlay the keyboard"
 
 # A red stroke that ends 20 pixels left of where the privacy rectangle will be.
 shortcut F5
