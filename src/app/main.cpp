@@ -9,11 +9,13 @@
 #include "platform/Log.h"
 #include "platform/TerminationSignals.h"
 #include "platform/WindowFacility.h"
+#include "platform/Worker.h"
 #include "screens/OverlayBridgeHandlers.h"
 #include "screens/OverlayInteraction.h"
 #include "screens/OverlayScreenCapture.h"
 #include "screens/QuitSequence.h"
 #include "services/CrashReportSender.h"
+#include "services/LeftoverPictures.h"
 #include "services/MultiMonitorService.h"
 #include "services/OverlayFreeCaptureSource.h"
 #include "services/ScreenshotService.h"
@@ -26,6 +28,8 @@
 #include "widgets/DesktopComposite.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QDir>
 #include <QTimer>
 
 #include <exception>
@@ -47,6 +51,19 @@ public:
     std::optional<QString> unregisterHotkey(const QString&) override { return std::nullopt; }
     void unregisterAll() override { }
 };
+
+// Only the copy that runs sweeps, so a second launch never touches the running copy's pictures.
+void sweepLeftoverPicturesInBackground()
+{
+    runOnWorker([folder = QDir::tempPath()] {
+        return sweepLeftoverPictures(folder, QDateTime::currentMSecsSinceEpoch());
+    }).then(qApp, [](const QStringList& removed) {
+        if (!removed.isEmpty()) {
+            logLine(
+                QStringLiteral("Removed %1 temporary pictures left by an earlier run").arg(removed.size()));
+        }
+    });
+}
 
 } // namespace
 
@@ -94,6 +111,8 @@ int runApp(QApplication& application, const Facilities& facilities)
     if (!CrashHandler::install(crashFolder, QCoreApplication::applicationVersion())) {
         logFailure(QStringLiteral("Error preparing crash reports: "), crashFolder);
     }
+
+    sweepLeftoverPicturesInBackground();
 
     WindowFacility& window = *facilities.window;
     NoHotkeys noHotkeys;

@@ -126,4 +126,19 @@ wait_for_exit "$PENNOXA_PID"
 start_pennoxa
 eventually is_whiteboard_at 1600 900 || fail "the whiteboard did not come back: $(pixel_at 1600 900)"
 eventually is_even_blur 200x120+760+420 || fail "the restored rectangle is not blurred: $(grey_stats 200x120+760+420)"
+
+# A run killed with the magnifier's picture on disk leaves it behind; the next start removes it
+# once it is old enough not to belong to a copy still running.
+xdotool mousemove 42 80 click 1
+eventually focused || fail "the restarted overlay did not take the keyboard"
+shortcut m
+pictures_left() { [ -n "$(overlay_files)" ]; }
+eventually pictures_left || fail "no magnifier picture after the restart"
+kill -KILL "$PENNOXA_PID"
+wait_for_exit "$PENNOXA_PID"
+left=$(overlay_files)
+[ -n "$left" ] || fail "a killed run left no picture to sweep"
+touch -d '-2 minutes' $left
+start_pennoxa
+eventually gone || fail "the killed run's picture is still there: $(overlay_files)"
 echo "pictures test passed"
