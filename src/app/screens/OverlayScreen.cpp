@@ -59,13 +59,12 @@ constexpr int snackBarForcedCloseMs = 2100;
 } // namespace
 
 OverlayScreen::OverlayScreen(MultiWorkspaceState& model, SettingsState& settings, WindowFacility& window,
-    HotkeyFacility& hotkeys, OverlayScreenHooks hooks, QWidget* parent)
+    HotkeyFacility& hotkeys, QWidget* parent)
     : QWidget(parent)
     , model_(&model)
     , settings_(&settings)
     , window_(window)
     , hotkeys_(hotkeys)
-    , hooks_(std::move(hooks))
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::StrongFocus);
@@ -99,17 +98,7 @@ OverlayScreen::OverlayScreen(MultiWorkspaceState& model, SettingsState& settings
     toolbarModel_ = std::make_unique<ToolbarModelPort>(model);
     toolbarSettings_ = std::make_unique<ToolbarSettingsPort>(settings);
     toolbarDesktop_ = std::make_unique<ToolbarDesktopPort>(
-        window_,
-        [this] {
-            if (hooks_.hideApp) {
-                hooks_.hideApp();
-            }
-        },
-        [this] {
-            if (hooks_.quitFromToolbar) {
-                hooks_.quitFromToolbar();
-            }
-        });
+        window_, [this] { Q_EMIT hideAppRequested(); }, [this] { Q_EMIT quitFromToolbarRequested(); });
     FloatingToolbarCallbacks callbacks;
     callbacks.onUndo = [this] {
         if (model_) {
@@ -160,10 +149,9 @@ OverlayScreen::OverlayScreen(MultiWorkspaceState& model, SettingsState& settings
     });
 
     // After the first frame, as the models may still be settling from start-up.
-    QTimer::singleShot(0, this, &OverlayScreen::postFrameStart);
+    QTimer::singleShot(0, this, &OverlayScreen::finishStartUp);
 
     syncHotkeyScope();
-    refreshTrayMenu();
 }
 
 OverlayScreen::~OverlayScreen()
@@ -212,7 +200,7 @@ bool OverlayScreen::areHotkeysRegistered() const
     return hotkeySync_->isRegistered();
 }
 
-void OverlayScreen::postFrameStart()
+void OverlayScreen::finishStartUp()
 {
     if (!model_ || !settings_) {
         return;
@@ -232,6 +220,7 @@ void OverlayScreen::postFrameStart()
         model_->loadContentInBackground();
     }
     updateClickThrough();
+    refreshTrayMenu();
 }
 
 void OverlayScreen::handleStateChange()
@@ -565,7 +554,7 @@ void OverlayScreen::setPreviewPath(std::optional<QString> path)
 
 void OverlayScreen::refreshTrayMenu()
 {
-    if (!hooks_.updateTrayMenu || !model_ || !settings_) {
+    if (!model_ || !settings_) {
         return;
     }
     const std::pair<bool, bool> state { model_->isToolbarCollapsed(), settings_->isToolbarHorizontal() };
@@ -573,7 +562,7 @@ void OverlayScreen::refreshTrayMenu()
         return;
     }
     lastTrayMenuState_ = state;
-    hooks_.updateTrayMenu(state.first, state.second);
+    Q_EMIT trayMenuStateChanged(state.first, state.second);
 }
 
 void OverlayScreen::onWindowFocus()
@@ -602,9 +591,7 @@ void OverlayScreen::onWindowBlur()
 
 void OverlayScreen::onWindowClose()
 {
-    if (hooks_.quitAfterWindowClose) {
-        hooks_.quitAfterWindowClose();
-    }
+    Q_EMIT quitAfterWindowCloseRequested();
 }
 
 void OverlayScreen::resizeEvent(QResizeEvent*)
