@@ -60,13 +60,12 @@ constexpr int snackBarForcedCloseMs = 2100;
 } // namespace
 
 OverlayScreen::OverlayScreen(MultiWorkspaceState& model, SettingsState& settings, WindowFacility& window,
-    HotkeyFacility& hotkeys, OverlayScreenHooks hooks, QWidget* parent)
+    HotkeyFacility& hotkeys, QWidget* parent)
     : QWidget(parent)
     , model_(&model)
     , settings_(&settings)
     , window_(window)
     , hotkeys_(hotkeys)
-    , hooks_(std::move(hooks))
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::StrongFocus);
@@ -100,17 +99,7 @@ OverlayScreen::OverlayScreen(MultiWorkspaceState& model, SettingsState& settings
     toolbarModel_ = std::make_unique<ToolbarModelPort>(model);
     toolbarSettings_ = std::make_unique<ToolbarSettingsPort>(settings);
     toolbarDesktop_ = std::make_unique<ToolbarDesktopPort>(
-        window_,
-        [this] {
-            if (hooks_.hideApp) {
-                hooks_.hideApp();
-            }
-        },
-        [this] {
-            if (hooks_.quitFromToolbar) {
-                hooks_.quitFromToolbar();
-            }
-        });
+        window_, [this] { Q_EMIT hideAppRequested(); }, [this] { Q_EMIT quitFromToolbarRequested(); });
     FloatingToolbarCallbacks callbacks;
     callbacks.onUndo = [this] {
         if (model_) {
@@ -161,10 +150,9 @@ OverlayScreen::OverlayScreen(MultiWorkspaceState& model, SettingsState& settings
     });
 
     // After the first frame, as the models may still be settling from start-up.
-    QTimer::singleShot(0, this, &OverlayScreen::postFrameStart);
+    QTimer::singleShot(0, this, &OverlayScreen::finishStartUp);
 
     syncHotkeyScope();
-    refreshTrayMenu();
 }
 
 OverlayScreen::~OverlayScreen()
@@ -213,7 +201,7 @@ bool OverlayScreen::areHotkeysRegistered() const
     return hotkeySync_->isRegistered();
 }
 
-void OverlayScreen::postFrameStart()
+void OverlayScreen::finishStartUp()
 {
     if (!model_ || !settings_) {
         return;
@@ -233,6 +221,7 @@ void OverlayScreen::postFrameStart()
         model_->loadContentInBackground();
     }
     updateClickThrough();
+    refreshTrayMenu();
 }
 
 void OverlayScreen::handleStateChange()
@@ -566,7 +555,7 @@ void OverlayScreen::setPreviewPath(std::optional<QString> path)
 
 void OverlayScreen::refreshTrayMenu()
 {
-    if (!hooks_.updateTrayMenu || !model_ || !settings_) {
+    if (!model_ || !settings_) {
         return;
     }
     const std::pair<bool, bool> state { model_->isToolbarCollapsed(), settings_->isToolbarHorizontal() };
@@ -574,7 +563,7 @@ void OverlayScreen::refreshTrayMenu()
         return;
     }
     lastTrayMenuState_ = state;
-    hooks_.updateTrayMenu(state.first, state.second);
+    Q_EMIT trayMenuStateChanged(state.first, state.second);
 }
 
 void OverlayScreen::onWindowFocus()
@@ -603,9 +592,7 @@ void OverlayScreen::onWindowBlur()
 
 void OverlayScreen::onWindowClose()
 {
-    if (hooks_.quitAfterWindowClose) {
-        hooks_.quitAfterWindowClose();
-    }
+    Q_EMIT quitAfterWindowCloseRequested();
 }
 
 void OverlayScreen::resizeEvent(QResizeEvent*)
