@@ -1,14 +1,19 @@
 #include "platform/x11/X11OverlayCapture.h"
 
 #include "platform/Log.h"
+#include "platform/Worker.h"
 #include "platform/x11/X11Ewmh.h"
 #include "platform/x11/X11WindowFacility.h"
+
+#include <QMutex>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <bit>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
+#include <xcb/xcb.h>
 
 namespace pennoxa {
 
@@ -43,6 +48,86 @@ QImage toQImage(XImage* image)
 
 } // namespace
 
+class X11OverlayCapture::BackgroundConnection {
+public:
+    explicit BackgroundConnection(const char* displayName)
+    {
+        int screenNumber = 0;
+        connection_ = xcb_connect(displayName, &screenNumber);
+        if (xcb_connection_has_error(connection_)) {
+            return;
+        }
+        const xcb_setup_t* setup = xcb_get_setup(connection_);
+        xcb_screen_iterator_t screens = xcb_setup_roots_iterator(setup);
+        for (int i = 0; i < screenNumber && screens.rem > 0; ++i) {
+            xcb_screen_next(&screens);
+        }
+        root_ = screens.data->root;
+        rgb32_ = hasRgb32Layout(setup, *screens.data);
+    }
+
+    ~BackgroundConnection() { xcb_disconnect(connection_); }
+
+    BackgroundConnection(const BackgroundConnection&) = delete;
+    BackgroundConnection& operator=(const BackgroundConnection&) = delete;
+
+    bool isUsable() const { return xcb_connection_has_error(connection_) == 0 && rgb32_; }
+
+    // Called on a worker; the image keeps the server's reply as its pixels, without a copy.
+    QImage grab(const QRect& area)
+    {
+        QMutexLocker lock(&mutex_);
+        if (!isUsable()) {
+            return {};
+        }
+        xcb_generic_error_t* error = nullptr;
+        xcb_get_image_reply_t* reply = xcb_get_image_reply(connection_,
+            xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, static_cast<int16_t>(area.x()),
+                static_cast<int16_t>(area.y()), static_cast<uint16_t>(area.width()),
+                static_cast<uint16_t>(area.height()), ~0U),
+            &error);
+        std::free(error);
+        const qsizetype bytesPerLine = qsizetype(area.width()) * 4;
+        if (reply == nullptr || xcb_get_image_data_length(reply) < bytesPerLine * area.height()) {
+            std::free(reply);
+            return {};
+        }
+        return QImage(xcb_get_image_data(reply), area.width(), area.height(), bytesPerLine,
+            QImage::Format_RGB32, std::free, reply);
+    }
+
+private:
+    // Pixels of 32 bits in the order of QImage::Format_RGB32, as on every usual true-colour screen.
+    static bool hasRgb32Layout(const xcb_setup_t* setup, const xcb_screen_t& screen)
+    {
+        bool thirtyTwoBits = false;
+        for (auto formats = xcb_setup_pixmap_formats_iterator(setup); formats.rem > 0;
+             xcb_format_next(&formats)) {
+            if (formats.data->depth == screen.root_depth) {
+                thirtyTwoBits = formats.data->bits_per_pixel == 32 && formats.data->scanline_pad == 32;
+            }
+        }
+        for (auto depths = xcb_screen_allowed_depths_iterator(&screen); depths.rem > 0;
+             xcb_depth_next(&depths)) {
+            for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem > 0;
+                 xcb_visualtype_next(&visuals)) {
+                if (visuals.data->visual_id == screen.root_visual) {
+                    return thirtyTwoBits && visuals.data->red_mask == 0xff0000
+                        && visuals.data->green_mask == 0xff00 && visuals.data->blue_mask == 0xff
+                        && (setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST)
+                        == (Q_BYTE_ORDER == Q_LITTLE_ENDIAN);
+                }
+            }
+        }
+        return false;
+    }
+
+    QMutex mutex_;
+    xcb_connection_t* connection_ = nullptr;
+    xcb_window_t root_ = 0;
+    bool rgb32_ = false;
+};
+
 X11OverlayCapture::X11OverlayCapture(x11::XDisplay* display, const X11WindowFacility& window)
     : display_(display)
     , window_(window)
@@ -63,20 +148,33 @@ void X11OverlayCapture::setExcludedFromCapture(bool excluded)
     }
 }
 
+qint64 X11OverlayCapture::compositorWaitLeftMs() const
+{
+    if (!excluded_ || !sinceExcluded_.isValid()) {
+        return 0;
+    }
+    return std::max<qint64>(0, compositorSettleMs - sinceExcluded_.elapsed());
+}
+
 void X11OverlayCapture::waitForCompositor()
 {
     XSync(display_, False);
-    if (excluded_ && sinceExcluded_.isValid() && sinceExcluded_.elapsed() < compositorSettleMs) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(compositorSettleMs - sinceExcluded_.elapsed()));
+    if (const qint64 left = compositorWaitLeftMs(); left > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(left));
     }
+}
+
+QRect X11OverlayCapture::windowArea() const
+{
+    const QRect screen(0, 0, DisplayWidth(display_, DefaultScreen(display_)),
+        DisplayHeight(display_, DefaultScreen(display_)));
+    return window_.nativeGeometry().intersected(screen);
 }
 
 std::optional<QImage> X11OverlayCapture::captureWindowArea()
 {
     const Window root = DefaultRootWindow(display_);
-    const QRect screen(0, 0, DisplayWidth(display_, DefaultScreen(display_)),
-        DisplayHeight(display_, DefaultScreen(display_)));
-    const QRect area = window_.nativeGeometry().intersected(screen);
+    const QRect area = windowArea();
     if (area.isEmpty()) {
         return std::nullopt;
     }
@@ -98,6 +196,32 @@ std::optional<QImage> X11OverlayCapture::captureWindowArea()
     }
     XDestroyImage(image);
     return result;
+}
+
+QFuture<QImage> X11OverlayCapture::captureWindowAreaInBackground()
+{
+    const QRect area = windowArea();
+    if (area.isEmpty()) {
+        return QtFuture::makeReadyFuture(QImage());
+    }
+    if (!background_) {
+        background_ = std::make_shared<BackgroundConnection>(DisplayString(display_));
+        if (!background_->isUsable()) {
+            logLine(QStringLiteral("captureDesktop: no second connection to the X server for an "
+                                   "RGB32 screen; the capture blocks the UI"));
+        }
+    }
+    if (!background_->isUsable()) {
+        return QtFuture::makeReadyFuture(captureWindowArea().value_or(QImage()));
+    }
+    // The exclusion must reach the server before the worker's request does, on its other connection.
+    XSync(display_, False);
+    return runOnWorker([connection = background_, area, wait = compositorWaitLeftMs()] {
+        if (wait > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+        }
+        return connection->grab(area);
+    });
 }
 
 } // namespace pennoxa
