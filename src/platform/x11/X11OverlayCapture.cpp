@@ -12,7 +12,10 @@
 #include <bit>
 #include <chrono>
 #include <cstdlib>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <thread>
+#include <xcb/shm.h>
 #include <xcb/xcb.h>
 
 namespace pennoxa {
@@ -64,6 +67,10 @@ public:
         }
         root_ = screens.data->root;
         rgb32_ = hasRgb32Layout(setup, *screens.data);
+        xcb_shm_query_version_reply_t* version
+            = xcb_shm_query_version_reply(connection_, xcb_shm_query_version(connection_), nullptr);
+        sharedMemory_ = version != nullptr;
+        std::free(version);
     }
 
     ~BackgroundConnection() { xcb_disconnect(connection_); }
@@ -73,27 +80,22 @@ public:
 
     bool isUsable() const { return xcb_connection_has_error(connection_) == 0 && rgb32_; }
 
-    // Called on a worker; the image keeps the server's reply as its pixels, without a copy.
+    // Called on a worker. The image keeps the server's answer as its pixels, without a copy.
     QImage grab(const QRect& area)
     {
         QMutexLocker lock(&mutex_);
         if (!isUsable()) {
             return {};
         }
-        xcb_generic_error_t* error = nullptr;
-        xcb_get_image_reply_t* reply = xcb_get_image_reply(connection_,
-            xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, static_cast<int16_t>(area.x()),
-                static_cast<int16_t>(area.y()), static_cast<uint16_t>(area.width()),
-                static_cast<uint16_t>(area.height()), ~0U),
-            &error);
-        std::free(error);
-        const qsizetype bytesPerLine = qsizetype(area.width()) * 4;
-        if (reply == nullptr || xcb_get_image_data_length(reply) < bytesPerLine * area.height()) {
-            std::free(reply);
-            return {};
+        if (sharedMemory_) {
+            QImage image = grabShared(area);
+            if (!image.isNull()) {
+                return image;
+            }
+            // A server that cannot reach our memory (a remote display) answers through the socket.
+            sharedMemory_ = false;
         }
-        return QImage(xcb_get_image_data(reply), area.width(), area.height(), bytesPerLine,
-            QImage::Format_RGB32, std::free, reply);
+        return grabThroughSocket(area);
     }
 
 private:
@@ -122,7 +124,64 @@ private:
         return false;
     }
 
+    QImage grabThroughSocket(const QRect& area)
+    {
+        xcb_generic_error_t* error = nullptr;
+        xcb_get_image_reply_t* reply = xcb_get_image_reply(connection_,
+            xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, static_cast<int16_t>(area.x()),
+                static_cast<int16_t>(area.y()), static_cast<uint16_t>(area.width()),
+                static_cast<uint16_t>(area.height()), ~0U),
+            &error);
+        std::free(error);
+        const qsizetype bytesPerLine = qsizetype(area.width()) * 4;
+        if (reply == nullptr || xcb_get_image_data_length(reply) < bytesPerLine * area.height()) {
+            std::free(reply);
+            return {};
+        }
+        return QImage(xcb_get_image_data(reply), area.width(), area.height(), bytesPerLine,
+            QImage::Format_RGB32, std::free, reply);
+    }
+
+    QImage grabShared(const QRect& area)
+    {
+        const qsizetype bytesPerLine = qsizetype(area.width()) * 4;
+        const int id
+            = ::shmget(IPC_PRIVATE, static_cast<size_t>(bytesPerLine * area.height()), IPC_CREAT | 0600);
+        if (id < 0) {
+            return {};
+        }
+        void* memory = ::shmat(id, nullptr, 0);
+        // Marked for removal at once: the segment goes when the last side lets go, however we end.
+        ::shmctl(id, IPC_RMID, nullptr);
+        if (memory == reinterpret_cast<void*>(-1)) {
+            return {};
+        }
+        const xcb_shm_seg_t segment = xcb_generate_id(connection_);
+        std::free(xcb_request_check(
+            connection_, xcb_shm_attach_checked(connection_, segment, static_cast<uint32_t>(id), 0)));
+        xcb_generic_error_t* error = nullptr;
+        xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(connection_,
+            xcb_shm_get_image(connection_, root_, static_cast<int16_t>(area.x()),
+                static_cast<int16_t>(area.y()), static_cast<uint16_t>(area.width()),
+                static_cast<uint16_t>(area.height()), ~0U, XCB_IMAGE_FORMAT_Z_PIXMAP, segment, 0),
+            &error);
+        xcb_shm_detach(connection_, segment);
+        xcb_flush(connection_);
+        const bool complete
+            = reply != nullptr && error == nullptr && reply->size >= bytesPerLine * area.height();
+        std::free(reply);
+        std::free(error);
+        if (!complete) {
+            ::shmdt(memory);
+            return {};
+        }
+        return QImage(
+            static_cast<const uchar*>(memory), area.width(), area.height(), bytesPerLine,
+            QImage::Format_RGB32, [](void* mapped) { ::shmdt(mapped); }, memory);
+    }
+
     QMutex mutex_;
+    bool sharedMemory_ = false;
     xcb_connection_t* connection_ = nullptr;
     xcb_window_t root_ = 0;
     bool rgb32_ = false;
