@@ -1,4 +1,5 @@
-#include "App.h"
+#include "StartUp.h"
+
 #include "PennoxaApp.h"
 #include "models/MultiWorkspaceState.h"
 #include "models/PreferencesStore.h"
@@ -132,7 +133,7 @@ int runApp(QApplication& application, const Facilities& facilities)
 
     SystemAppearance appearance;
     TrayWindowPort trayWindow(window);
-    TrayService& tray = TrayService::instance();
+    TrayService tray;
     tray.init(
         &trayWindow, [] { return MultiMonitorService::getTotalBounds(); }, &appearance);
 
@@ -188,18 +189,20 @@ int runApp(QApplication& application, const Facilities& facilities)
         }
     };
 
-    OverlayScreenHooks hooks;
-    hooks.hideApp = [&tray] { tray.hideApp(); };
-    hooks.quitAfterWindowClose = [quitFor] { quitFor(QuitReason::windowClosed); };
-    hooks.quitFromToolbar = [quitFor] { quitFor(QuitReason::toolbarQuit); };
-    hooks.updateTrayMenu
-        = [&tray](bool collapsed, bool horizontal) { tray.updateContextMenuState(collapsed, horizontal); };
-    app = std::make_unique<PennoxaApp>(settings, appearance, window, hotkeys, hooks);
+    app = std::make_unique<PennoxaApp>(settings, appearance, window, hotkeys);
     // Before the overlay shows: restored privacy rectangles ask for a picture right after start.
     app->workspace().setCaptureSource(&desktopPictures);
     app->workspace().setAnnotationCompositor(
         compositeAnnotationsOnDesktop, [] { return MultiMonitorService::getTotalSize(); });
     app->show();
+    OverlayScreen* overlay = app->overlay();
+    QObject::connect(overlay, &OverlayScreen::hideAppRequested, &tray, &TrayService::hideApp);
+    QObject::connect(
+        overlay, &OverlayScreen::trayMenuStateChanged, &tray, &TrayService::updateContextMenuState);
+    QObject::connect(overlay, &OverlayScreen::quitAfterWindowCloseRequested, &application,
+        [quitFor] { quitFor(QuitReason::windowClosed); });
+    QObject::connect(overlay, &OverlayScreen::quitFromToolbarRequested, &application,
+        [quitFor] { quitFor(QuitReason::toolbarQuit); });
 
     ScreenshotService screenshots;
     OverlayScreenCapture userCapture(facilities.screenCapture, *app->overlay());
