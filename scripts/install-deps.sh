@@ -10,6 +10,8 @@ packages=(
   qt6-qpa-plugins libqt6svg6 libgl-dev
   rapidjson-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
   libx11-dev libxext-dev libxfixes-dev libx11-xcb-dev
+  # the desktop picture under privacy rectangles, written by the X server into shared memory
+  libxcb-shm0-dev
   # end-to-end X session
   xvfb xauth openbox picom tint2 xdotool x11-utils x11-xserver-utils wmctrl
   xclip imagemagick desktop-file-utils dbus-x11 fonts-dejavu-core

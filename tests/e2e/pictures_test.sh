@@ -7,7 +7,11 @@ source "$(dirname "$0")/lib.sh"
 export TMPDIR="$E2E_TMP/tmp"
 mkdir -p "$TMPDIR"
 cell=8
-"$PATTERN_WINDOW" 300 200 900 600 "$cell" >>"$E2E_TMP/logs/pattern" 2>&1 &
+scale=${QT_SCALE_FACTOR:-1}
+toolbar_x=$((42 * scale)) toolbar_y=$((80 * scale))
+# The pattern stays in device pixels whatever scale pennoxa runs at; the toolbar's cursor button
+# lies at (42, 80) in pennoxa's logical pixels.
+env -u QT_SCALE_FACTOR "$PATTERN_WINDOW" 300 200 900 600 "$cell" >>"$E2E_TMP/logs/pattern" 2>&1 &
 started+=($!)
 eventually xdotool search --name '^pattern-window$' || fail "the pattern window did not show"
 
@@ -21,7 +25,7 @@ write_preferences "\"shortcuts\": \"$shortcuts\", \"remember_content_after_exit\
 # Presses a shortcut with the pointer over the toolbar, where the shortcuts are live while the
 # overlay has the keyboard.
 shortcut() {
-  xdotool mousemove 42 80
+  xdotool mousemove $toolbar_x $toolbar_y
   # The shortcuts are registered once the hover reaches the toolbar, a round trip to the X server.
   sleep 1
   xdotool key "$1"
@@ -62,7 +66,7 @@ awk -v s="$pattern_spread" 'BEGIN { exit !(s > 0.4) }' || fail "no checkerboard 
 
 # With the cursor tool the overlay gave the keyboard back to the desktop at start; a click on the
 # toolbar (its cursor button, already selected) takes it, as a user's would.
-xdotool mousemove 42 80 click 1
+xdotool mousemove $toolbar_x $toolbar_y click 1
 focused() { [ $(($(xdotool getwindowfocus))) -eq $((OVERLAY)) ]; }
 eventually focused || fail "a click on the toolbar did not give the overlay the keyboard"
 
@@ -129,7 +133,7 @@ eventually is_even_blur 200x120+760+420 || fail "the restored rectangle is not b
 
 # A run killed with the magnifier's picture on disk leaves it behind; the next start removes it
 # once it is old enough not to belong to a copy still running.
-xdotool mousemove 42 80 click 1
+xdotool mousemove $toolbar_x $toolbar_y click 1
 eventually focused || fail "the restarted overlay did not take the keyboard"
 shortcut m
 pictures_left() { [ -n "$(overlay_files)" ]; }

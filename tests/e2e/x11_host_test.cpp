@@ -186,7 +186,9 @@ TEST_F(X11HostTest, CaptureLeavesTheOverlayOutOnlyWhileExcluded)
     auto& registry = ChannelRegistry::instance();
     const auto captureCentre = [&]() -> std::optional<QRgb> {
         const ChannelReply reply = registry.invoke(channels::capture, QStringLiteral("captureDesktop"));
-        const QImage image = reply.value.value<QImage>();
+        QFuture<QImage> picture = reply.value.value<QFuture<QImage>>();
+        picture.waitForFinished();
+        const QImage image = picture.resultCount() > 0 ? picture.result() : QImage();
         if (image.isNull()) {
             return std::nullopt;
         }

@@ -106,9 +106,11 @@ private:
     static bool setExcludeFromCapture(bool excluded);
     static bool holdExclusion();
     static void releaseExclusion();
-    static std::optional<Snapshot> captureDesktopBelowOverlay();
+    using SnapshotAnswer = std::function<void(std::optional<Snapshot>)>;
+
+    static void captureDesktopBelowOverlay(SnapshotAnswer done);
     static std::optional<QByteArray> captureDesktopSnapshotFallbackBytes();
-    static void captureOverlaySnapshot(std::function<void(std::optional<Snapshot>)> done);
+    static void captureOverlaySnapshot(SnapshotAnswer done);
     static QImage decodePng(const QByteArray& bytes);
     static QString temporaryName(const QString& prefix);
 };
