@@ -53,13 +53,13 @@ inline pennoxa::DrawingState& drawing()
     return state;
 }
 
-// An application object for timers and standard paths, and a data folder of its own so a run
-// never touches the user's drawing.
-inline int runBenchmarks(int argc, char** argv)
+// An application object for timers and standard paths (a QApplication for widgets and the
+// clipboard), and a data folder of its own so a run never touches the user's drawing.
+template <typename Application = QCoreApplication> inline int runBenchmarks(int argc, char** argv)
 {
     QTemporaryDir dataHome;
     qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
-    QCoreApplication application(argc, argv);
+    Application application(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

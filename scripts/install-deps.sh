@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   # build
   build-essential cmake ninja-build pkg-config clang-format
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-websockets-dev qt6-httpserver-dev
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-websockets-dev
   qt6-qpa-plugins libqt6svg6 libgl-dev
   rapidjson-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
   libx11-dev libxext-dev libxfixes-dev libx11-xcb-dev

@@ -1,6 +1,6 @@
 #include "platform/ChannelRegistry.h"
 #include "services/ScreenshotService.h"
-#include "support/CapturedLog.h"
+#include "support/LogCapture.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -91,7 +91,7 @@ protected:
 
     QTemporaryDir temp;
     QByteArray previousTmp;
-    CapturedLog log;
+    pennoxa::test::LogCapture log;
     QStringList calls;
     ChannelReply excludeReply = ChannelReply::success(true);
     ChannelReply captureReply = ChannelReply::success(QVariant::fromValue(picture(0xFF00FF00)));
@@ -161,9 +161,8 @@ TEST_F(ScreenshotServiceTest, BytesThatAreNoPngGiveNoneAndALogLine)
 {
     captureReply = ChannelReply::success(QByteArray("\x89PNG but not really"));
     EXPECT_TRUE(captureImage().isNull());
-    EXPECT_EQ(
-        CapturedLog::startingWith(QStringLiteral("ScreenshotService.captureOverlaySnapshotImage failed: "))
-            .size(),
+    EXPECT_EQ(log.linesStartingWith(QStringLiteral("ScreenshotService.captureOverlaySnapshotImage failed: "))
+                  .size(),
         1);
 }
 
@@ -191,9 +190,8 @@ TEST_F(ScreenshotServiceTest, WritesTheOverlayFreePictureIntoTheFolder)
 TEST_F(ScreenshotServiceTest, AFileThatCannotBeWrittenOrCapturedIsNone)
 {
     EXPECT_FALSE(captureFile(temp.path() + QStringLiteral("/missing/folder")).has_value());
-    EXPECT_EQ(
-        CapturedLog::startingWith(QStringLiteral("ScreenshotService.captureOverlaySnapshotToFile failed: "))
-            .size(),
+    EXPECT_EQ(log.linesStartingWith(QStringLiteral("ScreenshotService.captureOverlaySnapshotToFile failed: "))
+                  .size(),
         1);
 
     captureReply = ChannelReply::success(QVariant());

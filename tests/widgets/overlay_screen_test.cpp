@@ -32,13 +32,15 @@ protected:
 
     OverlayScreen& start()
     {
-        OverlayScreenHooks hooks;
-        hooks.quitAfterWindowClose = [this] { quits << QStringLiteral("window closed"); };
-        hooks.quitFromToolbar = [this] { quits << QStringLiteral("toolbar"); };
-        hooks.updateTrayMenu = [this](bool collapsed, bool horizontal) {
-            trayMenu << QStringLiteral("%1 %2").arg(collapsed).arg(horizontal);
-        };
-        screen_ = std::make_unique<OverlayScreen>(model_, settings_, window_, hotkeys_, hooks);
+        screen_ = std::make_unique<OverlayScreen>(model_, settings_, window_, hotkeys_);
+        QObject::connect(screen_.get(), &OverlayScreen::quitAfterWindowCloseRequested,
+            [this] { quits << QStringLiteral("window closed"); });
+        QObject::connect(screen_.get(), &OverlayScreen::quitFromToolbarRequested,
+            [this] { quits << QStringLiteral("toolbar"); });
+        QObject::connect(
+            screen_.get(), &OverlayScreen::trayMenuStateChanged, [this](bool collapsed, bool horizontal) {
+                trayMenu << QStringLiteral("%1 %2").arg(collapsed).arg(horizontal);
+            });
         screen_->resize(1600, 900);
         screen_->show();
         runPostedEvents();
