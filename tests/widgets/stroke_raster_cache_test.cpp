@@ -108,6 +108,7 @@ TEST_F(StrokeRasterCacheTest, LargeChangesArePaintedOnAWorkerAndCatchUp)
         ++ready;
     });
     cache.setBackgroundPoints(3);
+    cache.setBackgroundBands(2);
     const auto a = line({ 10, 10 }, { 110, 70 });
     const auto b = line({ 10, 70 }, { 110, 10 }, 0xFF2196F3);
     const auto c = line({ 60, 0 }, { 60, 80 }, 0xFF4CAF50);
@@ -149,8 +150,13 @@ TEST(StrokeRasterCacheBands, BackgroundPictureEqualsOnePaintedAtOnce)
         strokes.append(std::make_shared<const Stroke>(points, 0xFF000000u | (seed & 0xFFFFFF), 1.0 + s,
             StrokeCap::round, s % 3 == 0 ? DrawingTool::highlighter : DrawingTool::freehand));
     }
-    for (const qreal ratio : { 1.0, 1.5, 2.0 }) {
-        SCOPED_TRACE(ratio);
+    struct Case {
+        qreal ratio;
+        int bands;
+    };
+    for (const Case& c : { Case { 1.0, 5 }, Case { 1.0, 3 }, Case { 1.5, 5 }, Case { 2.0, 7 } }) {
+        SCOPED_TRACE(testing::Message() << "ratio " << c.ratio << ", " << c.bands << " bands");
+        const qreal ratio = c.ratio;
         StrokeRasterCache atOnce;
         atOnce.setBackgroundPoints(std::numeric_limits<qsizetype>::max());
         atOnce.resize(QSize(300, 200), ratio);
@@ -160,6 +166,7 @@ TEST(StrokeRasterCacheBands, BackgroundPictureEqualsOnePaintedAtOnce)
         bool ready = false;
         banded.setOnReady([&](const QRegion&) { ready = true; });
         banded.setBackgroundPoints(0);
+        banded.setBackgroundBands(c.bands);
         banded.resize(QSize(300, 200), ratio);
         banded.sync(strokes);
         for (int i = 0; i < 1000 && !ready; ++i) {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <unordered_set>
 
 namespace pennoxa {
@@ -63,41 +64,43 @@ QThreadPool& rasterPool()
     static QPointer<QThreadPool> pool;
     if (pool == nullptr) {
         pool = new QThreadPool(QCoreApplication::instance());
-        pool->setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+        // One core is left to the UI thread, so the overlay keeps answering while a large drawing
+        // is painted.
+        pool->setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
     }
     return *pool;
 }
 
 // A background picture is cut into bands of rows painted side by side; more bands than cores
 // even out strokes crowding into one part of the screen.
-int bandCount(int rows)
+int bandCount(int rows, int wanted)
 {
     constexpr int minRows = 32;
-    const int wanted = 2 * std::max(1, QThread::idealThreadCount());
+    const int threads = rasterPool().maxThreadCount();
+    if (wanted <= 0) {
+        wanted = threads > 1 ? 2 * threads : 1;
+    }
     return std::clamp(rows / minRows, 1, wanted);
 }
 
 // Paints the strokes within an area into rows [firstRow, endRow) of patch, which pictures the
-// area's bounding rectangle. The rows are a window of their own onto the patch's pixels, so bands
-// painted on different threads never touch the same memory, and each pixel comes out as it would
-// from painting the whole patch at once.
+// area's bounding rectangle. Every band sees the whole patch in the same coordinates, so each pixel
+// comes out as it would from painting the patch at once, and clips to its own rows, so bands
+// painted on different threads never touch the same memory.
 void paintBand(uchar* patchBits, QSize patchSize, qsizetype bytesPerLine, qreal ratio,
     const QList<StrokePtr>& strokes, const QRegion& area, int firstRow, int endRow)
 {
-    QImage band(patchBits + firstRow * bytesPerLine, patchSize.width(), endRow - firstRow, bytesPerLine,
-        QImage::Format_ARGB32_Premultiplied);
-    band.setDevicePixelRatio(ratio);
-    band.fill(Qt::transparent);
+    std::memset(patchBits + firstRow * bytesPerLine, 0, (endRow - firstRow) * bytesPerLine);
+    QImage patch(
+        patchBits, patchSize.width(), patchSize.height(), bytesPerLine, QImage::Format_ARGB32_Premultiplied);
+    patch.setDevicePixelRatio(ratio);
     const QRect bounds = area.boundingRect();
-    const double top = bounds.top() + firstRow / ratio;
-    const double bottom = bounds.top() + endRow / ratio;
-    // Whole logical rows covering the band: the band's own edges clip the rest.
-    const QRect rows(bounds.left(), static_cast<int>(std::floor(top)), bounds.width(),
-        static_cast<int>(std::ceil(bottom) - std::floor(top)));
-    QPainter painter(&band);
-    painter.translate(-bounds.left(), -top);
+    const QRectF rows(
+        bounds.left(), bounds.top() + firstRow / ratio, bounds.width(), (endRow - firstRow) / ratio);
+    QPainter painter(&patch);
+    painter.translate(-bounds.topLeft());
     for (const QRect& rect : area) {
-        const QRect clip = rect & rows;
+        const QRectF clip = QRectF(rect) & rows;
         if (clip.isEmpty()) {
             continue;
         }
@@ -295,7 +298,7 @@ void StrokeRasterCache::paintInBackground(const QList<StrokePtr>& strokes, const
     uchar* bits = job->patch.bits();
     const QSize size = job->patch.size();
     const qsizetype bytesPerLine = job->patch.bytesPerLine();
-    const int bands = bandCount(size.height());
+    const int bands = bandCount(size.height(), bands_);
     job->remaining = bands;
     const qreal ratio = devicePixelRatio_;
     for (int i = 0; i < bands; ++i) {
