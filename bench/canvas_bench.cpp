@@ -2,6 +2,7 @@
 // changed) with nothing and with a million committed points on screen, a full rebuild of the
 // committed-stroke layer, undo and redo of one short stroke, and one laser tick with ten fading
 // trails.
+#include "BenchSupport.h"
 #include "models/MultiWorkspaceState.h"
 #include "models/SettingsState.h"
 #include "widgets/DrawingCanvas.h"
@@ -215,10 +216,5 @@ BENCHMARK(BM_LaserTick)->Arg(200)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks<QApplication>(argc, argv);
 }

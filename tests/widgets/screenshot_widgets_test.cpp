@@ -1,3 +1,4 @@
+#include "OverlayFixture.h"
 #include "models/MultiWorkspaceState.h"
 #include "models/SettingsState.h"
 #include "screens/OverlayScreen.h"
@@ -267,21 +268,16 @@ TEST(MessageBarTest, TheActionRunsOnceAndClosesTheBar)
 }
 
 // The overlay screen in a fake window, with the screenshot parts it hosts.
-class OverlayScreenshotTest : public ::testing::Test {
+class OverlayScreenshotTest : public pennoxa::testing::OverlayFixture {
 protected:
     void SetUp() override
     {
-        qputenv("XDG_CONFIG_HOME", configHome_.path().toUtf8());
-        settings_.loadSettings();
-        screen_ = std::make_unique<OverlayScreen>(model_, settings_, window_, hotkeys_);
-        screen_->setFileOpeners([this](const QString& path) { viewed << path; },
-            [this](const QString& path) { revealed << path; });
-        screen_->resize(800, 500);
-        screen_->show();
-        runPostedEvents();
+        OverlayFixture::SetUp();
+        showOverlay(QSize(800, 500), [this](OverlayScreen& screen) {
+            screen.setFileOpeners([this](const QString& path) { viewed << path; },
+                [this](const QString& path) { revealed << path; });
+        });
     }
-
-    void TearDown() override { qunsetenv("XDG_CONFIG_HOME"); }
 
     bool regionHas(const QRect& rect) const
     {
@@ -292,13 +288,6 @@ protected:
         return region.contains(rect) && (region & rect) == QRegion(rect);
     }
 
-    TemporaryDataHome dataHome_;
-    QTemporaryDir configHome_;
-    SettingsState settings_;
-    MultiWorkspaceState model_;
-    FakeWindowFacility window_;
-    FakeHotkeyFacility hotkeys_;
-    std::unique_ptr<OverlayScreen> screen_;
     QStringList viewed;
     QStringList revealed;
 };
