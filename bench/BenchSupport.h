@@ -3,12 +3,14 @@
 #include "models/DrawingState.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <random>
+#include <type_traits>
 
 namespace bench {
 
@@ -53,13 +55,17 @@ inline pennoxa::DrawingState& drawing()
     return state;
 }
 
-// An application object for timers and standard paths, and a data folder of its own so a run
-// never touches the user's drawing.
-inline int runBenchmarks(int argc, char** argv)
+// An application object for timers and standard paths (widgets get theirs on the offscreen
+// platform unless another is asked for), and a data folder of its own so a run never touches the
+// user's drawing.
+template <typename Application = QCoreApplication> int runBenchmarks(int argc, char** argv)
 {
     QTemporaryDir dataHome;
     qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
-    QCoreApplication application(argc, argv);
+    if (std::is_base_of_v<QGuiApplication, Application> && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    Application application(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

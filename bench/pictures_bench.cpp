@@ -1,6 +1,7 @@
 // Desktop pictures on a 2560 x 1440 desktop: blurring it at sigma 15 (the full blur and the reduced
 // one the canvas uses), a capture through the host channel until the blurred privacy rectangle is
 // painted, and one pointer move of the magnifier lens.
+#include "BenchSupport.h"
 #include "platform/ChannelRegistry.h"
 #include "services/ScreenshotService.h"
 #include "widgets/GaussianBlur.h"
@@ -136,10 +137,5 @@ BENCHMARK(BM_LensMove)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks<QApplication>(argc, argv);
 }

@@ -1,4 +1,5 @@
 #include "../tests/widgets/ToolbarFakes.h"
+#include "BenchSupport.h"
 #include "widgets/toolbar/FloatingToolbar.h"
 
 #include <QApplication>
@@ -71,12 +72,5 @@ BENCHMARK(BM_PaintPanel)->Arg(0)->Arg(1)->ArgName("locating");
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks<QApplication>(argc, argv);
 }

@@ -6,10 +6,12 @@ set -euo pipefail
 packages=(
   # build
   build-essential cmake ninja-build pkg-config clang-format
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-websockets-dev qt6-httpserver-dev
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-websockets-dev
   qt6-qpa-plugins libqt6svg6 libgl-dev
   rapidjson-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
   libx11-dev libxext-dev libxfixes-dev libx11-xcb-dev
+  # the desktop picture under privacy rectangles, written by the X server into shared memory
+  libxcb-shm0-dev
   # end-to-end X session
   xvfb xauth openbox picom tint2 xdotool x11-utils x11-xserver-utils wmctrl
   xclip imagemagick desktop-file-utils dbus-x11 fonts-dejavu-core

@@ -1,12 +1,25 @@
 #pragma once
 
+#include "models/MultiWorkspaceState.h"
+#include "models/PreferencesStore.h"
+#include "models/SettingsState.h"
+#include "widgets/toolbar/FloatingToolbar.h"
+#include "widgets/toolbar/ToolbarModelPort.h"
 #include "widgets/toolbar/ToolbarPorts.h"
+#include "widgets/toolbar/ToolbarSettingsPort.h"
 
 #include <QAbstractAnimation>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace pennoxa::tools {
 
@@ -33,6 +46,101 @@ inline void settle(QWidget* root)
         }
     }
     QCoreApplication::processEvents();
+}
+
+// Shows host and settles it; false when the platform never exposes it.
+inline bool showSettled(QWidget& host)
+{
+    host.show();
+    if (!QTest::qWaitForWindowExposed(&host)) {
+        return false;
+    }
+    settle(&host);
+    return true;
+}
+
+// Prints "NAME X Y": the centre of widget, or the point at inside it, in host coordinates.
+inline void printCentre(
+    const QString& name, QWidget* widget, QWidget* host, std::optional<QPoint> at = std::nullopt)
+{
+    if (widget) {
+        const QPoint centre = widget->mapTo(host, at.value_or(widget->rect().center()));
+        std::printf("%s %d %d\n", qPrintable(name), centre.x(), centre.y());
+    }
+}
+
+// Prints the rows of an open popup top to bottom as prefix0, prefix1, ...
+template <typename Row = QWidget>
+void printRows(const QString& prefix, QWidget* popup, QWidget* host, const QString& objectName = {})
+{
+    if (!popup) {
+        return;
+    }
+    auto rows = popup->findChildren<Row*>(objectName);
+    std::sort(rows.begin(), rows.end(), [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
+    for (int i = 0; i < rows.size(); ++i) {
+        printCentre(prefix + QString::number(i), rows.at(i), host);
+    }
+}
+
+// The settings over a preferences file of their own, started from the defaults.
+inline SettingsState::StoreProvider freshPreferences(const QString& path)
+{
+    QFile::remove(path);
+    return [path](QString& error) {
+        return std::shared_ptr<PreferencesStore>(PreferencesStore::open(path, &error));
+    };
+}
+
+// The real toolbar over the models pennoxa would load from its own preferences file, in a host
+// the size of the overlay.
+struct StoredToolbar {
+    StoredToolbar(int width, int height)
+        : annotations(model)
+        , toolbarSettings(settings)
+    {
+        settings.loadSettings();
+        model.initializeDefaults(drawingDefaultsOf(settings));
+        host.resize(width, height);
+        toolbar = std::make_unique<FloatingToolbar>(
+            annotations, toolbarSettings, desktop, FloatingToolbarCallbacks {}, &host);
+    }
+
+    // In the order of their use: the toolbar refers to everything above it.
+    SettingsState settings;
+    MultiWorkspaceState model;
+    ToolbarModelPort annotations;
+    ToolbarSettingsPort toolbarSettings;
+    NoWindow desktop;
+    QWidget host;
+    std::unique_ptr<FloatingToolbar> toolbar;
+};
+
+// The start every layout program shares: offscreen, reading the same preferences file as pennoxa.
+inline void nameAsPennoxa()
+{
+    QApplication::setApplicationName(QStringLiteral("pennoxa"));
+    QApplication::setOrganizationName(QString());
+}
+
+// The start every picture program shares: offscreen unless another platform is asked for, and
+// the content file kept in scratch, away from the user's own. Empty when the usage is wrong.
+inline std::optional<QString> pictureFolder(const char* program, const QTemporaryDir& scratch)
+{
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() != 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", program);
+        return std::nullopt;
+    }
+    qputenv("XDG_DATA_HOME", scratch.filePath(QStringLiteral("data")).toUtf8());
+    return arguments.at(1);
+}
+
+inline void preferOffscreen()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
 }
 
 } // namespace pennoxa::tools

@@ -2,18 +2,10 @@
 // the README.
 // Usage: settings_pictures OUTPUT_FOLDER
 #include "OffscreenToolbar.h"
-#include "models/MultiWorkspaceState.h"
-#include "models/PreferencesStore.h"
-#include "models/SettingsState.h"
 #include "widgets/settings/SettingsWindow.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QPainter>
-#include <QTemporaryDir>
-#include <QTest>
-
-#include <cstdio>
 
 using namespace pennoxa;
 using namespace pennoxa::tools;
@@ -22,10 +14,7 @@ namespace {
 
 bool render(bool dark, const QString& folder, const QString& preferencesPath)
 {
-    QFile::remove(preferencesPath);
-    SettingsState settings([&](QString& error) {
-        return std::shared_ptr<PreferencesStore>(PreferencesStore::open(preferencesPath, &error));
-    });
+    SettingsState settings(freshPreferences(preferencesPath));
     settings.loadSettings();
     settings.setThemeMode(dark ? AppThemeMode::dark : AppThemeMode::light);
     // Something to show on the Screenshot and Shortcuts tabs.
@@ -65,21 +54,17 @@ bool render(bool dark, const QString& folder, const QString& preferencesPath)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    preferOffscreen();
     QApplication application(argc, argv);
-    const QStringList arguments = QApplication::arguments();
-    if (arguments.size() != 2) {
-        std::fprintf(stderr, "usage: settings_pictures OUTPUT_FOLDER\n");
+    QTemporaryDir scratch;
+    const std::optional<QString> folder = pictureFolder("settings_pictures", scratch);
+    if (!folder) {
         return 2;
     }
-    QTemporaryDir scratch;
-    qputenv("XDG_DATA_HOME", scratch.filePath(QStringLiteral("data")).toUtf8());
     qputenv("HOME", scratch.path().toUtf8());
     const QString preferencesPath = scratch.filePath(QStringLiteral("preferences.json"));
     for (const bool dark : { false, true }) {
-        if (!render(dark, arguments.at(1), preferencesPath)) {
+        if (!render(dark, *folder, preferencesPath)) {
             return 1;
         }
     }

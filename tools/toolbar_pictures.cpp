@@ -2,22 +2,11 @@
 // one popup open, into PNG files for the README.
 // Usage: toolbar_pictures OUTPUT_FOLDER
 #include "OffscreenToolbar.h"
-#include "models/MultiWorkspaceState.h"
-#include "models/PreferencesStore.h"
-#include "models/SettingsState.h"
-#include "widgets/toolbar/FloatingToolbar.h"
-#include "widgets/toolbar/ToolbarModelPort.h"
-#include "widgets/toolbar/ToolbarSettingsPort.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QTemporaryDir>
-#include <QTest>
 #include <QWindow>
-
-#include <cstdio>
 
 using namespace pennoxa;
 using namespace pennoxa::tools;
@@ -58,10 +47,7 @@ struct Scene {
 
 bool render(const Scene& scene, const QString& folder, const QString& preferencesPath)
 {
-    QFile::remove(preferencesPath);
-    SettingsState settings([&](QString& error) {
-        return std::shared_ptr<PreferencesStore>(PreferencesStore::open(preferencesPath, &error));
-    });
+    SettingsState settings(freshPreferences(preferencesPath));
     settings.loadSettings();
     settings.setThemeMode(scene.dark ? AppThemeMode::dark : AppThemeMode::light);
     settings.setToolbarHorizontal(scene.horizontal);
@@ -77,11 +63,9 @@ bool render(const Scene& scene, const QString& folder, const QString& preference
     Backdrop host(scene.dark);
     host.resize(scene.horizontal ? 1000 : 420, scene.horizontal ? 460 : 900);
     FloatingToolbar toolbar(annotations, toolbarSettings, desktop, {}, &host);
-    host.show();
-    if (!QTest::qWaitForWindowExposed(&host)) {
+    if (!showSettled(host)) {
         return false;
     }
-    settle(&host);
 
     QWidget* button = toolbar.stripWidget(scene.popupOf);
     if (!button) {
@@ -109,18 +93,13 @@ bool render(const Scene& scene, const QString& folder, const QString& preference
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    preferOffscreen();
     QApplication application(argc, argv);
-    const QStringList arguments = QApplication::arguments();
-    if (arguments.size() != 2) {
-        std::fprintf(stderr, "usage: toolbar_pictures OUTPUT_FOLDER\n");
+    QTemporaryDir scratch;
+    const std::optional<QString> folder = pictureFolder("toolbar_pictures", scratch);
+    if (!folder) {
         return 2;
     }
-    QTemporaryDir scratch;
-    // The content file and the preferences stay away from the user's own.
-    qputenv("XDG_DATA_HOME", scratch.filePath(QStringLiteral("data")).toUtf8());
     const QString preferencesPath = scratch.filePath(QStringLiteral("preferences.json"));
 
     const Scene scenes[] = {
@@ -134,7 +113,7 @@ int main(int argc, char** argv)
             0xFFDC2626 },
     };
     for (const Scene& scene : scenes) {
-        if (!render(scene, arguments.at(1), preferencesPath)) {
+        if (!render(scene, *folder, preferencesPath)) {
             return 1;
         }
     }

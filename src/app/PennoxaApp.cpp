@@ -12,13 +12,12 @@ namespace pennoxa {
 const QString PennoxaApp::title = QStringLiteral("Pennoxa");
 
 PennoxaApp::PennoxaApp(SettingsState& settings, SystemAppearance& appearance, WindowFacility& window,
-    HotkeyFacility& hotkeys, OverlayScreenHooks hooks, QObject* parent)
+    HotkeyFacility& hotkeys, QObject* parent)
     : QObject(parent)
     , settings_(settings)
     , appearance_(appearance)
     , window_(window)
     , hotkeys_(hotkeys)
-    , hooks_(std::move(hooks))
     , theme_(std::make_unique<ThemeApplier>())
 {
     settings_.setAppearanceSource([appearance = QPointer<SystemAppearance>(&appearance_)] {
@@ -50,7 +49,7 @@ void PennoxaApp::show()
     if (overlay_) {
         return;
     }
-    overlay_ = new OverlayScreen(workspace(), settings_, window_, hotkeys_, hooks_);
+    overlay_ = new OverlayScreen(workspace(), settings_, window_, hotkeys_);
     overlay_->setWindowTitle(title);
     window_.setContent(overlay_);
     overlay_->setFocus(Qt::OtherFocusReason);

@@ -26,7 +26,7 @@ public:
     static const QString title;
 
     PennoxaApp(SettingsState& settings, SystemAppearance& appearance, WindowFacility& window,
-        HotkeyFacility& hotkeys, OverlayScreenHooks hooks, QObject* parent = nullptr);
+        HotkeyFacility& hotkeys, QObject* parent = nullptr);
     ~PennoxaApp() override;
 
     SettingsState& settings() const { return settings_; }
@@ -46,7 +46,6 @@ private:
     SystemAppearance& appearance_;
     WindowFacility& window_;
     HotkeyFacility& hotkeys_;
-    OverlayScreenHooks hooks_;
     std::unique_ptr<MultiWorkspaceState> workspace_;
     std::unique_ptr<ThemeApplier> theme_;
     QPointer<OverlayScreen> overlay_;

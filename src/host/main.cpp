@@ -1,5 +1,5 @@
-#include "App.h"
 #include "HostChannels.h"
+#include "StartUp.h"
 #include "platform/ChannelRegistry.h"
 #include "platform/DisplayGeometry.h"
 #include "platform/Facilities.h"

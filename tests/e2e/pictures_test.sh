@@ -7,7 +7,11 @@ source "$(dirname "$0")/lib.sh"
 export TMPDIR="$E2E_TMP/tmp"
 mkdir -p "$TMPDIR"
 cell=8
-"$PATTERN_WINDOW" 300 200 900 600 "$cell" >>"$E2E_TMP/logs/pattern" 2>&1 &
+scale=${QT_SCALE_FACTOR:-1}
+toolbar_x=$((42 * scale)) toolbar_y=$((80 * scale))
+# The pattern stays in device pixels whatever scale pennoxa runs at; the toolbar's cursor button
+# lies at (42, 80) in pennoxa's logical pixels.
+env -u QT_SCALE_FACTOR "$PATTERN_WINDOW" 300 200 900 600 "$cell" >>"$E2E_TMP/logs/pattern" 2>&1 &
 started+=($!)
 eventually xdotool search --name '^pattern-window$' || fail "the pattern window did not show"
 
@@ -18,9 +22,10 @@ write_preferences "\"shortcuts\": \"$shortcuts\", \"remember_content_after_exit\
   \"default_color\": 4294901760, \"whiteboardColor\": 4281236786, \"toolbar_horizontal\": false,
   \"toolbar_position_x\": 20.0, \"toolbar_position_y\": 20.0"
 
-# Presses a shortcut with the pointer over the toolbar, where the shortcuts are live.
+# Presses a shortcut with the pointer over the toolbar, where the shortcuts are live while the
+# overlay has the keyboard.
 shortcut() {
-  xdotool mousemove 42 80
+  xdotool mousemove $toolbar_x $toolbar_y
   # The shortcuts are registered once the hover reaches the toolbar, a round trip to the X server.
   sleep 1
   xdotool key "$1"
@@ -58,6 +63,12 @@ overlay_files() { find "$TMPDIR" -name 'pennoxa_*' | sort; }
 start_pennoxa
 read -r pattern_mean pattern_spread < <(grey_stats 240x160+640+270)
 awk -v s="$pattern_spread" 'BEGIN { exit !(s > 0.4) }' || fail "no checkerboard on screen: $pattern_spread"
+
+# With the cursor tool the overlay gave the keyboard back to the desktop at start; a click on the
+# toolbar (its cursor button, already selected) takes it, as a user's would.
+xdotool mousemove $toolbar_x $toolbar_y click 1
+focused() { [ $(($(xdotool getwindowfocus))) -eq $((OVERLAY)) ]; }
+eventually focused || fail "a click on the toolbar did not give the overlay the keyboard"
 
 # A red stroke that ends 20 pixels left of where the privacy rectangle will be.
 shortcut F5
@@ -119,4 +130,19 @@ wait_for_exit "$PENNOXA_PID"
 start_pennoxa
 eventually is_whiteboard_at 1600 900 || fail "the whiteboard did not come back: $(pixel_at 1600 900)"
 eventually is_even_blur 200x120+760+420 || fail "the restored rectangle is not blurred: $(grey_stats 200x120+760+420)"
+
+# A run killed with the magnifier's picture on disk leaves it behind; the next start removes it
+# once it is old enough not to belong to a copy still running.
+xdotool mousemove $toolbar_x $toolbar_y click 1
+eventually focused || fail "the restarted overlay did not take the keyboard"
+shortcut m
+pictures_left() { [ -n "$(overlay_files)" ]; }
+eventually pictures_left || fail "no magnifier picture after the restart"
+kill -KILL "$PENNOXA_PID"
+wait_for_exit "$PENNOXA_PID"
+left=$(overlay_files)
+[ -n "$left" ] || fail "a killed run left no picture to sweep"
+touch -d '-2 minutes' $left
+start_pennoxa
+eventually gone || fail "the killed run's picture is still there: $(overlay_files)"
 echo "pictures test passed"

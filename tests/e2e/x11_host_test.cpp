@@ -186,7 +186,9 @@ TEST_F(X11HostTest, CaptureLeavesTheOverlayOutOnlyWhileExcluded)
     auto& registry = ChannelRegistry::instance();
     const auto captureCentre = [&]() -> std::optional<QRgb> {
         const ChannelReply reply = registry.invoke(channels::capture, QStringLiteral("captureDesktop"));
-        const QImage image = reply.value.value<QImage>();
+        QFuture<QImage> picture = reply.value.value<QFuture<QImage>>();
+        picture.waitForFinished();
+        const QImage image = picture.resultCount() > 0 ? picture.result() : QImage();
         if (image.isNull()) {
             return std::nullopt;
         }
@@ -258,6 +260,15 @@ TEST_F(X11HostTest, ReportsFocusBlurAndPreventedClose)
         << "the focus did not go below";
     EXPECT_FALSE(window->isFocused());
     EXPECT_GE(recorder.blur, 1);
+
+    // Blurred before the window manager answers the focus request: the focus, when it comes, goes
+    // straight on below.
+    const int focusesBefore = recorder.focus;
+    window->focus();
+    window->blur();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.focus > focusesBefore; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return other.isActiveWindow() && !window->isFocused(); }, 5000))
+        << "a blur asked for before the focus arrived was lost";
 
     window->setPreventClose(true);
     run(QStringLiteral("wmctrl"),

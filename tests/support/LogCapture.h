@@ -19,6 +19,7 @@ public:
     LogCapture& operator=(const LogCapture&) = delete;
 
     const QStringList& lines() const { return collected(); }
+    void clear() { collected().clear(); }
     QStringList linesStartingWith(const QString& prefix) const
     {
         QStringList matching;

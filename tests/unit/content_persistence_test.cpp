@@ -1,7 +1,7 @@
 #include "models/ContentFile.h"
 #include "models/DrawingState.h"
 #include "models/JsonReader.h"
-#include "support/CapturedLog.h"
+#include "support/LogCapture.h"
 #include "support/ModelFixtures.h"
 
 #include <QDir>
@@ -50,7 +50,7 @@ protected:
     TemporaryDataHome dataHome;
     FakeClock time;
     DrawingState state { time.clock() };
-    CapturedLog log;
+    pennoxa::test::LogCapture log;
 };
 
 } // namespace
@@ -199,7 +199,7 @@ TEST_P(BadContentFileTest, KeepsTheStateAndSetsTheFileAside)
     EXPECT_EQ(state.strokes().size(), 1);
     EXPECT_EQ(state.textElements().size(), 1);
     EXPECT_TRUE(state.canUndo());
-    const QStringList failures = CapturedLog::startingWith(QStringLiteral("Error loading drawing content: "));
+    const QStringList failures = log.linesStartingWith(QStringLiteral("Error loading drawing content: "));
     ASSERT_EQ(failures.size(), 1) << log.lines().join('\n').toStdString();
     EXPECT_TRUE(failures.front().contains(QStringLiteral("drawing_content.json.bak")));
 
@@ -252,7 +252,7 @@ TEST_F(ContentPersistenceTest, AnAbsurdlyLargeFileIsKeptAsideUnread)
     }
     state.loadContent();
     EXPECT_EQ(state.strokes().size(), 1);
-    const QStringList failures = CapturedLog::startingWith(QStringLiteral("Error loading drawing content: "));
+    const QStringList failures = log.linesStartingWith(QStringLiteral("Error loading drawing content: "));
     ASSERT_EQ(failures.size(), 1);
     EXPECT_TRUE(failures.front().contains(QStringLiteral("larger than"))) << failures.front().toStdString();
     EXPECT_EQ(QFileInfo(path() + ".bak").size(), ContentFile::maxFileSize + 1);
@@ -293,7 +293,7 @@ TEST_F(ContentPersistenceTest, ASaveThatFailsKeepsThePreviousFile)
     std::signal(SIGXFSZ, previousHandler);
 
     EXPECT_EQ(readFile(path()), previous);
-    EXPECT_EQ(CapturedLog::startingWith(QStringLiteral("Error saving drawing content: ")).size(), 1);
+    EXPECT_EQ(log.linesStartingWith(QStringLiteral("Error saving drawing content: ")).size(), 1);
     EXPECT_EQ(QDir(QFileInfo(path()).absolutePath()).entryList(QDir::Files),
         QStringList { "drawing_content.json" });
 }
@@ -309,7 +309,7 @@ TEST_F(ContentPersistenceTest, SaveCreatesTheDataFolderAndReportsWhenItCannot)
     ASSERT_TRUE(QDir(folder).removeRecursively());
     writeFile(folder, "in the way");
     state.saveContent();
-    EXPECT_EQ(CapturedLog::startingWith(QStringLiteral("Error saving drawing content: ")).size(), 1);
+    EXPECT_EQ(log.linesStartingWith(QStringLiteral("Error saving drawing content: ")).size(), 1);
     EXPECT_EQ(readFile(folder), QByteArray("in the way"));
 }
 
@@ -387,5 +387,5 @@ TEST_F(BackgroundLoadTest, MissingOrMalformedFilesChangeNothingAndTheBadFileIsKe
     EXPECT_TRUE(empty.strokes().isEmpty());
     EXPECT_EQ(changed.count(), 0);
     EXPECT_TRUE(QFile::exists(path() + ".bak"));
-    EXPECT_EQ(CapturedLog::startingWith(QStringLiteral("Error loading drawing content: ")).size(), 1);
+    EXPECT_EQ(log.linesStartingWith(QStringLiteral("Error loading drawing content: ")).size(), 1);
 }

@@ -1,7 +1,7 @@
 #include "platform/CrashHandler.h"
 #include "services/CrashReport.h"
 #include "services/CrashReportSender.h"
-#include "support/CapturedLog.h"
+#include "support/LogCapture.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -229,7 +229,7 @@ protected:
     }
 
     QTemporaryDir folder;
-    CapturedLog log;
+    pennoxa::test::LogCapture log;
 };
 
 struct SendCase {

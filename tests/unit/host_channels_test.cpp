@@ -26,6 +26,10 @@ public:
     bool windowExists() const override { return exists; }
     void setExcludedFromCapture(bool value) override { excluded = value; }
     std::optional<QImage> captureWindowArea() override { return image; }
+    QFuture<QImage> captureWindowAreaInBackground() override
+    {
+        return QtFuture::makeReadyFuture(image.value_or(QImage()));
+    }
 };
 
 class FakeDesktop final : public CurrentDesktopSource {
@@ -83,15 +87,18 @@ TEST(CaptureChannel, RepliesThePictureOrNone)
     picture.fill(qRgb(10, 200, 30));
     target.image = picture;
 
-    const ChannelReply reply = channel.handle(QStringLiteral("captureDesktop"), {});
-    // In-process, the picture itself: a PNG round trip of a whole desktop costs frames.
-    ASSERT_EQ(reply.value.typeId(), QMetaType::QImage);
-    EXPECT_EQ(reply.value.value<QImage>().convertToFormat(QImage::Format_RGB32), picture);
+    const auto pictureOf = [](const ChannelReply& reply) {
+        // In-process, the picture itself, taken beside the UI: a whole desktop costs frames.
+        EXPECT_TRUE(reply.isSuccess());
+        EXPECT_EQ(reply.value.metaType(), QMetaType::fromType<QFuture<QImage>>());
+        QFuture<QImage> future = reply.value.value<QFuture<QImage>>();
+        future.waitForFinished();
+        return future.resultCount() > 0 ? future.result() : QImage(1, 1, QImage::Format_RGB32);
+    };
+    EXPECT_EQ(pictureOf(channel.handle(QStringLiteral("captureDesktop"), {})), picture);
 
     target.image.reset();
-    const ChannelReply none = channel.handle(QStringLiteral("captureDesktop"), {});
-    EXPECT_TRUE(none.isSuccess());
-    EXPECT_FALSE(none.value.isValid());
+    EXPECT_TRUE(pictureOf(channel.handle(QStringLiteral("captureDesktop"), {})).isNull());
 }
 
 TEST(CaptureChannel, RepliesFalseOnceTheWindowIsGone)

@@ -1,5 +1,5 @@
 #include "models/DrawingState.h"
-#include "support/CapturedLog.h"
+#include "support/LogCapture.h"
 #include "support/ModelFixtures.h"
 
 #include <QDir>
@@ -51,7 +51,7 @@ protected:
     DrawingState state { time.clock() };
     std::optional<AnnotationScene> seen;
     bool compositorFails = false;
-    CapturedLog log;
+    pennoxa::test::LogCapture log;
 };
 
 TEST_F(MagnifierBackgroundTest, TheLensPictureIsTheCompositeAndGoesWithTheTool)
@@ -112,7 +112,7 @@ TEST_F(MagnifierBackgroundTest, FailuresKeepThePathAndLeaveNoFile)
     for (const Case& c : cases) {
         desktop.fail = false;
         compositorFails = false;
-        CapturedLog::lines().clear();
+        log.clear();
         c.arrange();
         state.setTool(DrawingTool::magnifier);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !state.isCapturingMagnifierBackground(); }, 5000)) << c.name;
@@ -132,8 +132,7 @@ TEST_F(MagnifierBackgroundTest, AFileThatIsNoPictureIsLoggedAndRemoved)
     broken.close();
     desktop.answerHeldFile();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !state.isCapturingMagnifierBackground(); }, 5000));
-    EXPECT_EQ(
-        CapturedLog::startingWith(QStringLiteral("Failed to capture magnifier background: ")).size(), 1);
+    EXPECT_EQ(log.linesStartingWith(QStringLiteral("Failed to capture magnifier background: ")).size(), 1);
     EXPECT_TRUE(files().isEmpty());
 }
 

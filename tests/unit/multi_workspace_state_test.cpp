@@ -1,6 +1,6 @@
 #include "models/MultiWorkspaceState.h"
 #include "models/SettingsState.h"
-#include "support/CapturedLog.h"
+#include "support/LogCapture.h"
 #include "support/ModelFixtures.h"
 
 #include <QSignalSpy>
@@ -19,7 +19,7 @@ protected:
     QSignalSpy changed { &facade, &MultiWorkspaceState::changed };
     QSignalSpy drawingChanged { &drawing, &DrawingState::changed };
     FakeCaptureSource desktop;
-    CapturedLog log;
+    pennoxa::test::LogCapture log;
 
     void addRegion()
     {
@@ -210,9 +210,8 @@ TEST_F(MultiWorkspaceStateTest, FailedCaptureIsLoggedAndKeepsThePicture)
     runPostedEvents();
     EXPECT_FALSE(facade.isFreezingBackground());
     EXPECT_EQ(facade.frozenBackground(), FakeCaptureSource::makeImage(Qt::blue));
-    EXPECT_EQ(
-        CapturedLog::startingWith(QStringLiteral("Failed to capture privacy-mask background: no X server"))
-            .size(),
+    EXPECT_EQ(log.linesStartingWith(QStringLiteral("Failed to capture privacy-mask background: no X server"))
+                  .size(),
         1);
 }
 

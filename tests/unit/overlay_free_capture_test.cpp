@@ -1,16 +1,19 @@
 #include "platform/ChannelRegistry.h"
 #include "services/ScreenshotService.h"
-#include "support/CapturedLog.h"
+#include "support/LogCapture.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFuture>
+#include <QPromise>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <stdexcept>
 
 using namespace pennoxa;
 
@@ -21,6 +24,16 @@ QImage picture(QRgb color)
     QImage image(6, 4, QImage::Format_RGB32);
     image.fill(color);
     return image;
+}
+
+// The host's answer when it reads the screen beside the UI: a picture still to come.
+QFuture<QImage> failedPicture()
+{
+    QPromise<QImage> promise;
+    promise.start();
+    promise.setException(std::make_exception_ptr(std::runtime_error("the X connection broke")));
+    promise.finish();
+    return promise.future();
 }
 
 QByteArray pngOf(const QImage& image)
@@ -91,7 +104,7 @@ protected:
 
     QTemporaryDir temp;
     QByteArray previousTmp;
-    CapturedLog log;
+    pennoxa::test::LogCapture log;
     QStringList calls;
     ChannelReply excludeReply = ChannelReply::success(true);
     ChannelReply captureReply = ChannelReply::success(QVariant::fromValue(picture(0xFF00FF00)));
@@ -107,6 +120,7 @@ TEST_F(ScreenshotServiceTest, CapturesBetweenExcludingAndRestoringTheOverlay)
     const Case cases[] = {
         { "picture", QVariant::fromValue(picture(0xFF00FF00)) },
         { "png bytes", pngOf(picture(0xFF00FF00)) },
+        { "picture to come", QVariant::fromValue(QtFuture::makeReadyFuture(picture(0xFF00FF00))) },
     };
     for (const Case& c : cases) {
         calls.clear();
@@ -124,6 +138,8 @@ TEST_F(ScreenshotServiceTest, WithoutAHostPictureTheFallbackIsTakenStillExcluded
         ChannelReply::success(QVariant()),
         ChannelReply::success(false),
         ChannelReply::success(QByteArray()),
+        ChannelReply::success(QVariant::fromValue(QtFuture::makeReadyFuture(QImage()))),
+        ChannelReply::success(QVariant::fromValue(failedPicture())),
         ChannelReply::error(QStringLiteral("CAPTURE"), QStringLiteral("no display")),
         ChannelReply::notImplemented(),
     };
@@ -134,6 +150,25 @@ TEST_F(ScreenshotServiceTest, WithoutAHostPictureTheFallbackIsTakenStillExcluded
         EXPECT_EQ(calls, QStringList({ "exclude on", "captureDesktop", "fallback", "exclude off" }));
         EXPECT_TRUE(temporaryFiles().isEmpty()) << temporaryFiles().join(u' ').toStdString();
     }
+}
+
+TEST_F(ScreenshotServiceTest, APictureTakenBesideTheUiKeepsTheOverlayOutUntilItArrives)
+{
+    QPromise<QImage> promise;
+    promise.start();
+    captureReply = ChannelReply::success(QVariant::fromValue(promise.future()));
+    std::optional<QImage> answer;
+    ScreenshotService::captureOverlaySnapshotImage([&answer](QImage image) { answer = std::move(image); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls.contains(QStringLiteral("captureDesktop")); }, 5000));
+    QTest::qWait(50);
+    EXPECT_FALSE(answer.has_value());
+    EXPECT_EQ(calls, QStringList({ "exclude on", "captureDesktop" })) << "the overlay came back too early";
+
+    promise.addResult(picture(0xFF00FF00));
+    promise.finish();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 5000));
+    EXPECT_EQ(answer->convertToFormat(QImage::Format_RGB32), picture(0xFF00FF00));
+    EXPECT_EQ(calls, QStringList({ "exclude on", "captureDesktop", "exclude off" }));
 }
 
 TEST_F(ScreenshotServiceTest, AFailedExclusionStillCapturesAndIsNotUndone)
@@ -161,9 +196,8 @@ TEST_F(ScreenshotServiceTest, BytesThatAreNoPngGiveNoneAndALogLine)
 {
     captureReply = ChannelReply::success(QByteArray("\x89PNG but not really"));
     EXPECT_TRUE(captureImage().isNull());
-    EXPECT_EQ(
-        CapturedLog::startingWith(QStringLiteral("ScreenshotService.captureOverlaySnapshotImage failed: "))
-            .size(),
+    EXPECT_EQ(log.linesStartingWith(QStringLiteral("ScreenshotService.captureOverlaySnapshotImage failed: "))
+                  .size(),
         1);
 }
 
@@ -191,9 +225,8 @@ TEST_F(ScreenshotServiceTest, WritesTheOverlayFreePictureIntoTheFolder)
 TEST_F(ScreenshotServiceTest, AFileThatCannotBeWrittenOrCapturedIsNone)
 {
     EXPECT_FALSE(captureFile(temp.path() + QStringLiteral("/missing/folder")).has_value());
-    EXPECT_EQ(
-        CapturedLog::startingWith(QStringLiteral("ScreenshotService.captureOverlaySnapshotToFile failed: "))
-            .size(),
+    EXPECT_EQ(log.linesStartingWith(QStringLiteral("ScreenshotService.captureOverlaySnapshotToFile failed: "))
+                  .size(),
         1);
 
     captureReply = ChannelReply::success(QVariant());

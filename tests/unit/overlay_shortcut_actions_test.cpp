@@ -35,9 +35,9 @@ protected:
     MultiWorkspaceState model { time.clock() };
     // Never loaded: changes stay in memory.
     SettingsState settings;
-    bool mounted = true;
+    bool screenAlive = true;
     HotkeyService::ActionHandlers handlers
-        = OverlayShortcutActions::handlers(model, settings, [this] { return mounted; });
+        = OverlayShortcutActions::handlers(model, settings, [this] { return screenAlive; });
 };
 
 struct ToolCase {
@@ -173,7 +173,7 @@ TEST(OverlayShortcutActionsPalette, ColourBeyondAShortPaletteDoesNothing)
 TEST_F(OverlayShortcutActionsTest, NothingHappensOnceTheScreenIsGone)
 {
     drawLine(10);
-    mounted = false;
+    screenAlive = false;
     run("undo");
     run("tool_eraser");
     run("toggle_toolbar");

@@ -27,7 +27,7 @@ protected:
         service_.setUserCaptureSource(&source_);
 
         ScreenshotFlow::Screen screen;
-        screen.isMounted = [this] { return mounted; };
+        screen.isScreenAlive = [this] { return screenAlive; };
         screen.setScreenshotRunning = [this](bool running) {
             this->running = running;
             runningChanges << running;
@@ -60,7 +60,7 @@ protected:
     FakeUserCapture source_;
     std::unique_ptr<ScreenshotFlow> flow_;
 
-    bool mounted = true;
+    bool screenAlive = true;
     bool running = false;
     QList<bool> runningChanges;
     QList<ScreenshotFlow::Message> messages;
@@ -177,7 +177,7 @@ TEST_F(ScreenshotFlowTest, AScreenGoneBeforeTheRegionIsPickedGetsNoMessage)
 {
     useFolder(folder_.path());
     flow_->takeRegionScreenshot();
-    mounted = false;
+    screenAlive = false;
     source_.answerRegion(QRect(0, 0, 4, 4));
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_TRUE(previews.isEmpty());

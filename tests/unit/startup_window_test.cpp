@@ -1,4 +1,4 @@
-#include "App.h"
+#include "StartUp.h"
 #include "support/FakeWindowFacility.h"
 
 #include <QTest>

@@ -21,7 +21,7 @@ protected:
     TrayActionDispatch::Screen screen()
     {
         TrayActionDispatch::Screen s;
-        s.isMounted = [this] { return mounted; };
+        s.isScreenAlive = [this] { return screenAlive; };
         s.setAppVisible = [this](bool visible) { calls << QStringLiteral("visible %1").arg(visible); };
         s.syncHotkeyScope = [this] { calls << QStringLiteral("sync"); };
         s.openSettingsTab = [this](int tab) { calls << QStringLiteral("settings %1").arg(tab); };
@@ -44,7 +44,7 @@ protected:
     FakeClock time;
     MultiWorkspaceState model { time.clock() };
     int exits = 0;
-    bool mounted = true;
+    bool screenAlive = true;
     QStringList calls;
     TrayActionDispatch dispatch { model, settings, screen() };
 };
@@ -108,7 +108,7 @@ TEST_F(TrayActionDispatchTest, ExitLeavesThroughTheQuitPath)
 TEST_F(TrayActionDispatchTest, UnknownActionsAndAnUnmountedScreenDoNothing)
 {
     dispatch.dispatch(QStringLiteral("launch_rockets"));
-    mounted = false;
+    screenAlive = false;
     dispatch.dispatch(QStringLiteral("toggle_toolbar"));
     dispatch.dispatch(QStringLiteral("exit"));
     EXPECT_TRUE(calls.isEmpty());

@@ -2,7 +2,7 @@
 #include "platform/DisplayInfoFacility.h"
 #include "screens/WhiteboardBackground.h"
 #include "services/MultiMonitorService.h"
-#include "support/CapturedLog.h"
+#include "support/LogCapture.h"
 #include "widgets/DesktopComposite.h"
 #include "widgets/GaussianBlur.h"
 
@@ -217,11 +217,11 @@ TEST_F(WhiteboardTest, ADisplayThatIsGoneFallsBackToAllOfThem)
 
 TEST_F(WhiteboardTest, ADisplayQueryThatFailsIsLoggedAndPaintsEverything)
 {
-    CapturedLog log;
+    pennoxa::test::LogCapture log;
     screens.fail = true;
     choose({ "0" });
     EXPECT_EQ(board.areas(), QList<std::optional<QRectF>> { std::nullopt });
-    EXPECT_EQ(CapturedLog::startingWith(QStringLiteral("Error getting monitor rects: ")).size(), 1);
+    EXPECT_EQ(log.linesStartingWith(QStringLiteral("Error getting monitor rects: ")).size(), 1);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "OverlayFixture.h"
 #include "models/MultiWorkspaceState.h"
 #include "models/SettingsState.h"
 #include "screens/OverlayBridgeHandlers.h"
@@ -18,32 +19,18 @@ using pennoxa::testing::FakeHotkeyFacility;
 namespace {
 
 // The bridge's command slots as the overlay fills them, driven without a socket.
-class OverlayBridgeTest : public ::testing::Test {
+class OverlayBridgeTest : public pennoxa::testing::OverlayFixture {
 protected:
     void SetUp() override
     {
-        qputenv("XDG_CONFIG_HOME", configHome_.path().toUtf8());
-        settings_.loadSettings();
+        OverlayFixture::SetUp();
         window_.focused = true;
-        screen_ = std::make_unique<OverlayScreen>(model_, settings_, window_, hotkeys_);
-        screen_->resize(1600, 900);
-        screen_->show();
-        QCoreApplication::sendPostedEvents();
-        handlers_ = std::make_unique<OverlayBridgeHandlers>(*screen_, model_, bridge_);
+        handlers_ = std::make_unique<OverlayBridgeHandlers>(showOverlay(), model_, bridge_);
     }
-
-    void TearDown() override { qunsetenv("XDG_CONFIG_HOME"); }
 
     const WebSocketBridgeService::Callbacks& slots() const { return bridge_.callbacks(); }
 
-    TemporaryDataHome dataHome_;
-    QTemporaryDir configHome_;
-    SettingsState settings_;
-    MultiWorkspaceState model_;
-    FakeWindowFacility window_;
-    FakeHotkeyFacility hotkeys_;
     WebSocketBridgeService bridge_ { 0 };
-    std::unique_ptr<OverlayScreen> screen_;
     std::unique_ptr<OverlayBridgeHandlers> handlers_;
     test::LogCapture log_;
 };

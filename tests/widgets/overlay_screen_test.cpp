@@ -1,3 +1,4 @@
+#include "OverlayFixture.h"
 #include "models/MultiWorkspaceState.h"
 #include "models/PreferencesStore.h"
 #include "models/SettingsState.h"
@@ -19,30 +20,26 @@ using pennoxa::testing::FakeHotkeyFacility;
 namespace {
 
 // The real models over a preferences file in a temporary folder, the overlay in a fake window.
-class OverlayScreenTest : public ::testing::Test {
+class OverlayScreenTest : public pennoxa::testing::OverlayFixture {
 protected:
     void SetUp() override
     {
-        qputenv("XDG_CONFIG_HOME", configHome_.path().toUtf8());
-        settings_.loadSettings();
+        OverlayFixture::SetUp();
         window_.focused = true;
     }
 
-    void TearDown() override { qunsetenv("XDG_CONFIG_HOME"); }
-
     OverlayScreen& start()
     {
-        OverlayScreenHooks hooks;
-        hooks.quitAfterWindowClose = [this] { quits << QStringLiteral("window closed"); };
-        hooks.quitFromToolbar = [this] { quits << QStringLiteral("toolbar"); };
-        hooks.updateTrayMenu = [this](bool collapsed, bool horizontal) {
-            trayMenu << QStringLiteral("%1 %2").arg(collapsed).arg(horizontal);
-        };
-        screen_ = std::make_unique<OverlayScreen>(model_, settings_, window_, hotkeys_, hooks);
-        screen_->resize(1600, 900);
-        screen_->show();
-        runPostedEvents();
-        return *screen_;
+        return showOverlay(QSize(1600, 900), [this](OverlayScreen& screen) {
+            QObject::connect(&screen, &OverlayScreen::quitAfterWindowCloseRequested,
+                [this] { quits << QStringLiteral("window closed"); });
+            QObject::connect(&screen, &OverlayScreen::quitFromToolbarRequested,
+                [this] { quits << QStringLiteral("toolbar"); });
+            QObject::connect(
+                &screen, &OverlayScreen::trayMenuStateChanged, [this](bool collapsed, bool horizontal) {
+                    trayMenu << QStringLiteral("%1 %2").arg(collapsed).arg(horizontal);
+                });
+        });
     }
 
     // An action table in which every shortcut of the built-in list does something.
@@ -72,13 +69,6 @@ protected:
         QCoreApplication::sendEvent(screen_->toolbar(), &leave);
     }
 
-    TemporaryDataHome dataHome_;
-    QTemporaryDir configHome_;
-    SettingsState settings_;
-    MultiWorkspaceState model_;
-    FakeWindowFacility window_;
-    FakeHotkeyFacility hotkeys_;
-    std::unique_ptr<OverlayScreen> screen_;
     QStringList quits;
     QStringList trayMenu;
     QStringList pressed;

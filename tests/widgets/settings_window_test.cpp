@@ -1,3 +1,4 @@
+#include "OverlayFixture.h"
 #include "models/MultiWorkspaceState.h"
 #include "models/PreferencesStore.h"
 #include "models/SettingsState.h"
@@ -156,20 +157,14 @@ TEST_F(SettingsWindowTest, FadesInAndThenDrawsWithoutTheEffect)
 }
 
 // The window as the overlay shows it.
-class OverlaySettingsTest : public ::testing::Test {
+class OverlaySettingsTest : public pennoxa::testing::OverlayFixture {
 protected:
     void SetUp() override
     {
-        qputenv("XDG_CONFIG_HOME", configHome_.path().toUtf8());
-        settings_.loadSettings();
+        OverlayFixture::SetUp();
         window_.focused = true;
-        screen_ = std::make_unique<OverlayScreen>(model_, settings_, window_, hotkeys_);
-        screen_->resize(1600, 900);
-        screen_->show();
-        QCoreApplication::processEvents();
+        showOverlay();
     }
-
-    void TearDown() override { qunsetenv("XDG_CONFIG_HOME"); }
 
     void hover(QWidget* widget, bool enter)
     {
@@ -190,14 +185,6 @@ protected:
             listener->onWindowFocus();
         }
     }
-
-    TemporaryDataHome dataHome_;
-    QTemporaryDir configHome_;
-    SettingsState settings_;
-    MultiWorkspaceState model_;
-    FakeWindowFacility window_;
-    FakeHotkeyFacility hotkeys_;
-    std::unique_ptr<OverlayScreen> screen_;
 };
 
 TEST_F(OverlaySettingsTest, OpeningStopsDrawingAndPutsTheWindowInTheInputRegion)

@@ -23,10 +23,10 @@ OverlayInteraction::OverlayInteraction(OverlayScreen& overlay, MultiWorkspaceSta
     : QObject(parent)
 {
     const QPointer<OverlayScreen> screen(&overlay);
-    const auto mounted = [screen] { return !screen.isNull(); };
+    const auto screenAlive = [screen] { return !screen.isNull(); };
 
     ScreenshotFlow::Screen shots;
-    shots.isMounted = mounted;
+    shots.isScreenAlive = screenAlive;
     shots.setScreenshotRunning = [screen](bool running) {
         if (screen) {
             screen->setScreenshotRunning(running);
@@ -52,7 +52,8 @@ OverlayInteraction::OverlayInteraction(OverlayScreen& overlay, MultiWorkspaceSta
     const auto region = [this] { screenshotFlow_->takeRegionScreenshot(); };
     overlay.setScreenshotHandlers(full, region);
 
-    overlay.setHotkeyActionHandlers(OverlayShortcutActions::handlers(model, settings, mounted, full, region));
+    overlay.setHotkeyActionHandlers(
+        OverlayShortcutActions::handlers(model, settings, screenAlive, full, region));
 
     hold_ = std::make_unique<HoldToInteract>(settings, [screen](bool active) {
         if (screen) {
@@ -77,7 +78,7 @@ OverlayInteraction::OverlayInteraction(OverlayScreen& overlay, MultiWorkspaceSta
     });
 
     TrayActionDispatch::Screen ports;
-    ports.isMounted = mounted;
+    ports.isScreenAlive = screenAlive;
     ports.setAppVisible = [screen](bool visible) {
         if (screen) {
             screen->setAppVisible(visible);

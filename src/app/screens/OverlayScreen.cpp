@@ -3,11 +3,13 @@
 #include "models/DrawingDefaults.h"
 #include "models/MultiWorkspaceState.h"
 #include "models/SettingsState.h"
+#include "platform/Log.h"
 #include "screens/HotkeyScopeSync.h"
 #include "screens/OverlayDecisions.h"
 #include "screens/WhiteboardBackground.h"
 #include "services/DesktopOpener.h"
 #include "services/MultiMonitorService.h"
+#include "services/ScreenshotService.h"
 #include "widgets/DrawingCanvas.h"
 #include "widgets/MessageBar.h"
 #include "widgets/RegionSelector.h"
@@ -51,19 +53,19 @@ QMap<QString, double> widthMap(const QList<QPair<QString, double>>& pairs)
 constexpr int previewRightInset = 20;
 constexpr int previewBottomInset = 40;
 constexpr int messageBarBottomInset = 24;
+constexpr int messageBarSideInset = 24;
 constexpr int snackBarMs = 2000;
 constexpr int snackBarForcedCloseMs = 2100;
 
 } // namespace
 
 OverlayScreen::OverlayScreen(MultiWorkspaceState& model, SettingsState& settings, WindowFacility& window,
-    HotkeyFacility& hotkeys, OverlayScreenHooks hooks, QWidget* parent)
+    HotkeyFacility& hotkeys, QWidget* parent)
     : QWidget(parent)
     , model_(&model)
     , settings_(&settings)
     , window_(window)
     , hotkeys_(hotkeys)
-    , hooks_(std::move(hooks))
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::StrongFocus);
@@ -97,17 +99,7 @@ OverlayScreen::OverlayScreen(MultiWorkspaceState& model, SettingsState& settings
     toolbarModel_ = std::make_unique<ToolbarModelPort>(model);
     toolbarSettings_ = std::make_unique<ToolbarSettingsPort>(settings);
     toolbarDesktop_ = std::make_unique<ToolbarDesktopPort>(
-        window_,
-        [this] {
-            if (hooks_.hideApp) {
-                hooks_.hideApp();
-            }
-        },
-        [this] {
-            if (hooks_.quitFromToolbar) {
-                hooks_.quitFromToolbar();
-            }
-        });
+        window_, [this] { Q_EMIT hideAppRequested(); }, [this] { Q_EMIT quitFromToolbarRequested(); });
     FloatingToolbarCallbacks callbacks;
     callbacks.onUndo = [this] {
         if (model_) {
@@ -158,10 +150,9 @@ OverlayScreen::OverlayScreen(MultiWorkspaceState& model, SettingsState& settings
     });
 
     // After the first frame, as the models may still be settling from start-up.
-    QTimer::singleShot(0, this, &OverlayScreen::postFrameStart);
+    QTimer::singleShot(0, this, &OverlayScreen::finishStartUp);
 
     syncHotkeyScope();
-    refreshTrayMenu();
 }
 
 OverlayScreen::~OverlayScreen()
@@ -210,7 +201,7 @@ bool OverlayScreen::areHotkeysRegistered() const
     return hotkeySync_->isRegistered();
 }
 
-void OverlayScreen::postFrameStart()
+void OverlayScreen::finishStartUp()
 {
     if (!model_ || !settings_) {
         return;
@@ -230,6 +221,7 @@ void OverlayScreen::postFrameStart()
         model_->loadContentInBackground();
     }
     updateClickThrough();
+    refreshTrayMenu();
 }
 
 void OverlayScreen::handleStateChange()
@@ -563,7 +555,7 @@ void OverlayScreen::setPreviewPath(std::optional<QString> path)
 
 void OverlayScreen::refreshTrayMenu()
 {
-    if (!hooks_.updateTrayMenu || !model_ || !settings_) {
+    if (!model_ || !settings_) {
         return;
     }
     const std::pair<bool, bool> state { model_->isToolbarCollapsed(), settings_->isToolbarHorizontal() };
@@ -571,13 +563,16 @@ void OverlayScreen::refreshTrayMenu()
         return;
     }
     lastTrayMenuState_ = state;
-    hooks_.updateTrayMenu(state.first, state.second);
+    Q_EMIT trayMenuStateChanged(state.first, state.second);
 }
 
 void OverlayScreen::onWindowFocus()
 {
     windowFocused_ = true;
-    setFocus(Qt::ActiveWindowFocusReason);
+    // The window manager's answer to the selection's own request for the keyboard may come after
+    // the selection is up: it keeps the keys, or Escape could not cancel it.
+    QWidget* keyTarget = regionSelector_ ? static_cast<QWidget*>(regionSelector_) : this;
+    keyTarget->setFocus(Qt::ActiveWindowFocusReason);
     toolbar_->refresh();
     syncHotkeyScope();
 }
@@ -597,9 +592,7 @@ void OverlayScreen::onWindowBlur()
 
 void OverlayScreen::onWindowClose()
 {
-    if (hooks_.quitAfterWindowClose) {
-        hooks_.quitAfterWindowClose();
-    }
+    Q_EMIT quitAfterWindowCloseRequested();
 }
 
 void OverlayScreen::resizeEvent(QResizeEvent*)
@@ -649,6 +642,8 @@ void OverlayScreen::placeScreenshotWidgets()
             area = local.intersected(rect());
         }
     }
+    messageBar_->setMaximumWidth(std::max(0, area.width() - 2 * messageBarSideInset));
+    messageBar_->resize(messageBar_->sizeHint());
     messageBar_->move(area.center().x() - messageBar_->width() / 2,
         area.bottom() + 1 - messageBarBottomInset - messageBar_->height());
 }
@@ -682,6 +677,13 @@ void OverlayScreen::showScreenshotPreview(const QString& path)
             }
         },
         [this] { dismissScreenshotPreview(); }, this);
+    preview_->setFileActions([this](const QString& file) { openFileLocation(file); },
+        [](const QString& file) {
+            QString error;
+            if (!ScreenshotService::copyFileToClipboard(file, &error)) {
+                logFailure(QStringLiteral("Error copying screenshot: "), error);
+            }
+        });
     placeScreenshotWidgets();
     preview_->show();
     preview_->raise();

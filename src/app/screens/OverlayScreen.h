@@ -32,18 +32,6 @@ class ToolbarModelPort;
 class ToolbarSettingsPort;
 class WhiteboardBackground;
 
-// What the overlay asks of the rest of the program. Every member is optional.
-struct OverlayScreenHooks {
-    // Hide the overlay to the tray.
-    std::function<void()> hideApp;
-    // End the process: after the window was closed (or the session ends) and releasing the
-    // single-instance lock is wanted, or after the toolbar's quit item saved what it had to.
-    std::function<void()> quitAfterWindowClose;
-    std::function<void()> quitFromToolbar;
-    // The tray menu's labels follow the toolbar: (isToolbarCollapsed, isToolbarHorizontal).
-    std::function<void(bool, bool)> updateTrayMenu;
-};
-
 // The one full-screen view of the program. It stacks the drawing canvas and the floating toolbar,
 // listens to the annotation and settings models, decides whether the window takes the mouse and
 // whether the scoped shortcuts are registered, and reacts to the window's focus, blur and close.
@@ -52,7 +40,7 @@ class OverlayScreen final : public QWidget, private WindowEventListener {
 
 public:
     OverlayScreen(MultiWorkspaceState& model, SettingsState& settings, WindowFacility& window,
-        HotkeyFacility& hotkeys, OverlayScreenHooks hooks = {}, QWidget* parent = nullptr);
+        HotkeyFacility& hotkeys, QWidget* parent = nullptr);
     ~OverlayScreen() override;
 
     // Plug-in points for the shortcut handlers, hold-to-interact, the wheel and the tray.
@@ -115,6 +103,16 @@ public:
     // Re-evaluates which parts of the window take the mouse and which shortcuts are registered.
     void refreshScope(bool forceHotkeyRefresh = false);
 
+Q_SIGNALS:
+    // Hide the overlay to the tray.
+    void hideAppRequested();
+    // End the process: after the window was closed (or the session ends) and releasing the
+    // single-instance lock is wanted, or after the toolbar's quit item saved what it had to.
+    void quitAfterWindowCloseRequested();
+    void quitFromToolbarRequested();
+    // The tray menu's labels follow the toolbar; first sent once the event loop runs.
+    void trayMenuStateChanged(bool isToolbarCollapsed, bool isToolbarHorizontal);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -126,7 +124,7 @@ private:
     void onWindowClose() override;
     void onWindowRestore() override { }
 
-    void postFrameStart();
+    void finishStartUp();
     void handleStateChange();
     void onSettingsChanged();
     void updateClickThrough();
@@ -150,7 +148,6 @@ private:
     QPointer<SettingsState> settings_;
     WindowFacility& window_;
     HotkeyFacility& hotkeys_;
-    OverlayScreenHooks hooks_;
     std::unique_ptr<HotkeyService> hotkeyService_;
     std::unique_ptr<HotkeyScopeSync> hotkeySync_;
     std::function<bool(QKeyEvent&)> keyHandler_;

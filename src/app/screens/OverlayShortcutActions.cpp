@@ -35,16 +35,16 @@ const ToolAction toolActions[] = {
 } // namespace
 
 HotkeyService::ActionHandlers OverlayShortcutActions::handlers(MultiWorkspaceState& model,
-    SettingsState& settings, std::function<bool()> isMounted, std::function<void()> screenshotFull,
+    SettingsState& settings, std::function<bool()> isScreenAlive, std::function<void()> screenshotFull,
     std::function<void()> screenshotRegion)
 {
     const QPointer<MultiWorkspaceState> modelRef(&model);
     const QPointer<SettingsState> settingsRef(&settings);
     // Wraps an effect so it runs only while the screen and both models are still there.
-    const auto guarded = [modelRef, settingsRef, isMounted](
+    const auto guarded = [modelRef, settingsRef, isScreenAlive](
                              std::function<void(MultiWorkspaceState&, SettingsState&)> effect) {
-        return [modelRef, settingsRef, isMounted, effect] {
-            if ((isMounted && !isMounted()) || !modelRef || !settingsRef) {
+        return [modelRef, settingsRef, isScreenAlive, effect] {
+            if ((isScreenAlive && !isScreenAlive()) || !modelRef || !settingsRef) {
                 return;
             }
             effect(*modelRef, *settingsRef);

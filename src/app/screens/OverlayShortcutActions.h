@@ -15,12 +15,12 @@ class OverlayShortcutActions {
 public:
     static constexpr double strokeWidthStep = 2.0;
 
-    // Every handler first asks isMounted and does nothing once the screen is gone, or once either
+    // Every handler first asks isScreenAlive and does nothing once the screen is gone, or once either
     // model has been destroyed.
     // screenshotFull and screenshotRegion start the screenshot flows; without them the two
     // actions have no handler.
     static HotkeyService::ActionHandlers handlers(MultiWorkspaceState& model, SettingsState& settings,
-        std::function<bool()> isMounted, std::function<void()> screenshotFull = {},
+        std::function<bool()> isScreenAlive, std::function<void()> screenshotFull = {},
         std::function<void()> screenshotRegion = {});
 };
 

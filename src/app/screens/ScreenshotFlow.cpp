@@ -28,14 +28,14 @@ void ScreenshotFlow::takeRegionScreenshot()
     run(true);
 }
 
-bool ScreenshotFlow::mounted() const
+bool ScreenshotFlow::screenAlive() const
 {
-    return !screen_.isMounted || screen_.isMounted();
+    return !screen_.isScreenAlive || screen_.isScreenAlive();
 }
 
 void ScreenshotFlow::run(bool region)
 {
-    if (!mounted()) {
+    if (!screenAlive()) {
         return;
     }
     screen_.setScreenshotRunning(true);
@@ -66,7 +66,7 @@ void ScreenshotFlow::run(bool region)
         }
     } catch (const std::exception& error) {
         logFailure(QStringLiteral("Screenshot error: "), QString::fromUtf8(error.what()));
-        if (mounted()) {
+        if (screenAlive()) {
             screen_.showMessage(
                 { region ? QStringLiteral("Screenshot failed.")
                          : QStringLiteral("Screenshot failed. Please ensure permissions are granted."),
@@ -78,7 +78,7 @@ void ScreenshotFlow::run(bool region)
 
 void ScreenshotFlow::finish(bool region, bool clipboard, const UserScreenshot& shot)
 {
-    if (!mounted()) {
+    if (!screenAlive()) {
         return;
     }
     switch (shot.outcome) {
@@ -117,7 +117,7 @@ void ScreenshotFlow::finish(bool region, bool clipboard, const UserScreenshot& s
 
 void ScreenshotFlow::end()
 {
-    if (mounted()) {
+    if (screenAlive()) {
         screen_.setScreenshotRunning(false);
     }
 }

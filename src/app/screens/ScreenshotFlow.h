@@ -21,7 +21,7 @@ public:
     };
 
     struct Screen {
-        std::function<bool()> isMounted;
+        std::function<bool()> isScreenAlive;
         std::function<void(bool)> setScreenshotRunning;
         std::function<void(const Message&)> showMessage;
         std::function<void(const QString& path)> showPreview;
@@ -39,7 +39,7 @@ private:
     void run(bool region);
     void finish(bool region, bool clipboard, const UserScreenshot& shot);
     void end();
-    bool mounted() const;
+    bool screenAlive() const;
 
     ScreenshotService& service_;
     SettingsState& settings_;

@@ -30,7 +30,7 @@ TrayActionDispatch::TrayActionDispatch(MultiWorkspaceState& model, SettingsState
 
 void TrayActionDispatch::dispatch(const QString& action)
 {
-    if (screen_.isMounted && !screen_.isMounted()) {
+    if (screen_.isScreenAlive && !screen_.isScreenAlive()) {
         return;
     }
     const auto sync = [this] {

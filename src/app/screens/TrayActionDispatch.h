@@ -15,7 +15,7 @@ class TrayActionDispatch {
 public:
     // The overlay screen's side of the actions.
     struct Screen {
-        std::function<bool()> isMounted;
+        std::function<bool()> isScreenAlive;
         std::function<void(bool)> setAppVisible;
         std::function<void()> syncHotkeyScope;
         std::function<void(int tab)> openSettingsTab;

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFuture>
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QMimeData>
@@ -23,6 +24,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <memory>
 #include <stdexcept>
 
 namespace pennoxa {
@@ -212,6 +214,23 @@ void ScreenshotService::putOnClipboard(const QImage& image, const QByteArray& pn
     QGuiApplication::clipboard()->setMimeData(data);
 }
 
+bool ScreenshotService::copyFileToClipboard(const QString& path, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    const QByteArray png = file.readAll();
+    const QImage image = QImage::fromData(png, "PNG");
+    if (image.isNull()) {
+        *error = path + QStringLiteral(" is not a readable PNG");
+        return false;
+    }
+    putOnClipboard(image, png);
+    return true;
+}
+
 // Pictures of the desktop without the overlay
 
 namespace {
@@ -304,22 +323,42 @@ void ScreenshotService::releaseExclusion()
     }
 }
 
-std::optional<ScreenshotService::Snapshot> ScreenshotService::captureDesktopBelowOverlay()
+void ScreenshotService::captureDesktopBelowOverlay(SnapshotAnswer done)
 {
     const ChannelReply reply
         = ChannelRegistry::instance().invoke(channels::capture, QStringLiteral("captureDesktop"));
+    const auto snapshotOf = [](QImage image) {
+        return image.isNull() ? std::nullopt : std::optional(Snapshot { std::move(image), {} });
+    };
     if (!reply.isSuccess()) {
-        return std::nullopt;
+        done(std::nullopt);
+        return;
+    }
+    // The host reads the screen beside the UI and answers with the picture to come.
+    if (reply.value.metaType() == QMetaType::fromType<QFuture<QImage>>()) {
+        reply.value.value<QFuture<QImage>>().then(
+            QCoreApplication::instance(), [done = std::move(done), snapshotOf](QFuture<QImage> picture) {
+                QImage image;
+                try {
+                    image = picture.resultCount() > 0 ? picture.result() : QImage();
+                } catch (const std::exception& error) {
+                    logFailure(QStringLiteral("ScreenshotService._captureOverlaySnapshotBytes failed: "),
+                        errorText(error));
+                }
+                done(snapshotOf(std::move(image)));
+            });
+        return;
     }
     if (reply.value.typeId() == QMetaType::QImage) {
-        QImage image = reply.value.value<QImage>();
-        return image.isNull() ? std::nullopt : std::optional(Snapshot { std::move(image), {} });
+        done(snapshotOf(reply.value.value<QImage>()));
+        return;
     }
     if (reply.value.typeId() == QMetaType::QByteArray) {
         QByteArray png = reply.value.toByteArray();
-        return png.isEmpty() ? std::nullopt : std::optional(Snapshot { {}, std::move(png) });
+        done(png.isEmpty() ? std::nullopt : std::optional(Snapshot { {}, std::move(png) }));
+        return;
     }
-    return std::nullopt;
+    done(std::nullopt);
 }
 
 std::optional<QByteArray> ScreenshotService::captureDesktopSnapshotFallbackBytes()
@@ -342,30 +381,44 @@ std::optional<QByteArray> ScreenshotService::captureDesktopSnapshotFallbackBytes
     return bytes;
 }
 
-void ScreenshotService::captureOverlaySnapshot(std::function<void(std::optional<Snapshot>)> done)
+void ScreenshotService::captureOverlaySnapshot(SnapshotAnswer done)
 {
     const bool excluded = holdExclusion();
+    const QString failure = QStringLiteral("ScreenshotService._captureOverlaySnapshotBytes failed: ");
     // Waiting on the event loop, not in the host, keeps the UI responsive while the compositor
     // takes the overlay off the screen.
     QTimer::singleShot(excluded ? overlayFree().settleMs : 0, QCoreApplication::instance(),
-        [excluded, done = std::move(done)] {
-            std::optional<Snapshot> snapshot;
-            try {
-                snapshot = captureDesktopBelowOverlay();
-                if (!snapshot) {
-                    if (auto png = captureDesktopSnapshotFallbackBytes()) {
-                        snapshot = Snapshot { {}, std::move(*png) };
+        [excluded, failure, done = std::move(done)] {
+            auto answered = std::make_shared<bool>(false);
+            const auto finish = [excluded, failure, done, answered](std::optional<Snapshot> snapshot) {
+                *answered = true;
+                try {
+                    if (!snapshot) {
+                        if (auto png = captureDesktopSnapshotFallbackBytes()) {
+                            snapshot = Snapshot { {}, std::move(*png) };
+                        }
                     }
+                } catch (const std::exception& error) {
+                    logFailure(failure, errorText(error));
+                    snapshot.reset();
                 }
+                // Only now: the overlay must not come back before the picture is taken.
+                if (excluded) {
+                    releaseExclusion();
+                }
+                done(std::move(snapshot));
+            };
+            try {
+                captureDesktopBelowOverlay(finish);
             } catch (const std::exception& error) {
-                logFailure(QStringLiteral("ScreenshotService._captureOverlaySnapshotBytes failed: "),
-                    errorText(error));
-                snapshot.reset();
+                logFailure(failure, errorText(error));
+                if (!*answered) {
+                    if (excluded) {
+                        releaseExclusion();
+                    }
+                    done(std::nullopt);
+                }
             }
-            if (excluded) {
-                releaseExclusion();
-            }
-            done(std::move(snapshot));
         });
 }
 

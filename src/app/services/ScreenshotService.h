@@ -69,6 +69,8 @@ public:
     static bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error);
     // As image/png, readable by other programs for as long as this process runs.
     static void putOnClipboard(const QImage& image, const QByteArray& png);
+    // A saved screenshot onto the clipboard; false with the reason when it is no readable PNG.
+    static bool copyFileToClipboard(const QString& path, QString* error);
 
     // Pictures of the desktop without the overlay
     using ImageAnswer = std::function<void(QImage)>;
@@ -104,9 +106,11 @@ private:
     static bool setExcludeFromCapture(bool excluded);
     static bool holdExclusion();
     static void releaseExclusion();
-    static std::optional<Snapshot> captureDesktopBelowOverlay();
+    using SnapshotAnswer = std::function<void(std::optional<Snapshot>)>;
+
+    static void captureDesktopBelowOverlay(SnapshotAnswer done);
     static std::optional<QByteArray> captureDesktopSnapshotFallbackBytes();
-    static void captureOverlaySnapshot(std::function<void(std::optional<Snapshot>)> done);
+    static void captureOverlaySnapshot(SnapshotAnswer done);
     static QImage decodePng(const QByteArray& bytes);
     static QString temporaryName(const QString& prefix);
 };

@@ -39,12 +39,6 @@ bool isPublishedKey(const QString& key)
 const QString TrayService::iconFolder = QStringLiteral("assets/images/");
 const QString TrayService::tooltip = QStringLiteral("Pennoxa");
 
-TrayService& TrayService::instance()
-{
-    static TrayService* tray = new TrayService;
-    return *tray;
-}
-
 TrayService::TrayService()
     : menu_(std::make_unique<QMenu>())
     , icon_(std::make_unique<QSystemTrayIcon>())

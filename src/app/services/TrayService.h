@@ -38,9 +38,6 @@ public:
     static const QString iconFolder;
     static const QString tooltip;
 
-    // The process's one tray, created on first use.
-    static TrayService& instance();
-
     TrayService();
     ~TrayService() override;
 

@@ -69,7 +69,7 @@ QSize MessageBar::sizeHint() const
     if (!actionLabel_.isEmpty()) {
         width += actionGap + metrics.horizontalAdvance(actionLabel_);
     }
-    return { std::max(minWidth, width), barHeight };
+    return { std::min(std::max(minWidth, width), maximumWidth()), barHeight };
 }
 
 QRect MessageBar::actionRect() const
@@ -90,7 +90,13 @@ void MessageBar::paintEvent(QPaintEvent*)
     painter.fillPath(shape, background);
     painter.setFont(barFont());
     painter.setPen(Qt::white);
-    painter.drawText(rect().adjusted(paddingX, 0, -paddingX, 0), Qt::AlignVCenter | Qt::AlignLeft, text_);
+    // A long message (a failure naming its path) keeps both ends readable on a narrow display.
+    QRect textArea = rect().adjusted(paddingX, 0, -paddingX, 0);
+    if (!actionLabel_.isEmpty()) {
+        textArea.setRight(actionRect().left() - actionGap + 8);
+    }
+    const QString shown = painter.fontMetrics().elidedText(text_, Qt::ElideMiddle, textArea.width());
+    painter.drawText(textArea, Qt::AlignVCenter | Qt::AlignLeft, shown);
     if (!actionLabel_.isEmpty()) {
         painter.setPen(actionColor);
         painter.drawText(actionRect(), Qt::AlignCenter, actionLabel_);

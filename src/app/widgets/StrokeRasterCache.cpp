@@ -4,8 +4,14 @@
 
 #include <QCoreApplication>
 #include <QPainter>
+#include <QPointer>
+#include <QThread>
 #include <QThreadPool>
 
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
 #include <unordered_set>
 
 namespace pennoxa {
@@ -47,6 +53,61 @@ QImage paintedPatch(const QList<StrokePtr>& strokes, const QRegion& area, qreal 
         DrawingPainter(strokes, {}, std::nullopt, 0).paint(painter, QSizeF(bounds.size()));
     }
     return image;
+}
+
+// Background pictures are painted on threads of their own: Qt's raster engine splits large fills
+// made on the UI thread across the global pool and waits for them, so a long rasterisation there
+// would stall the UI thread behind it.
+QThreadPool& rasterPool()
+{
+    // Owned by the application, which waits for its threads when it ends.
+    static QPointer<QThreadPool> pool;
+    if (pool == nullptr) {
+        pool = new QThreadPool(QCoreApplication::instance());
+        // One core is left to the UI thread, so the overlay keeps answering while a large drawing
+        // is painted.
+        pool->setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
+    }
+    return *pool;
+}
+
+// A background picture is cut into bands of rows painted side by side; more bands than cores
+// even out strokes crowding into one part of the screen.
+int bandCount(int rows, int wanted)
+{
+    constexpr int minRows = 32;
+    const int threads = rasterPool().maxThreadCount();
+    if (wanted <= 0) {
+        wanted = threads > 1 ? 2 * threads : 1;
+    }
+    return std::clamp(rows / minRows, 1, wanted);
+}
+
+// Paints the strokes within an area into rows [firstRow, endRow) of patch, which pictures the
+// area's bounding rectangle. Every band sees the whole patch in the same coordinates, so each pixel
+// comes out as it would from painting the patch at once, and clips to its own rows, so bands
+// painted on different threads never touch the same memory.
+void paintBand(uchar* patchBits, QSize patchSize, qsizetype bytesPerLine, qreal ratio,
+    const QList<StrokePtr>& strokes, const QRegion& area, int firstRow, int endRow)
+{
+    std::memset(patchBits + firstRow * bytesPerLine, 0, (endRow - firstRow) * bytesPerLine);
+    QImage patch(
+        patchBits, patchSize.width(), patchSize.height(), bytesPerLine, QImage::Format_ARGB32_Premultiplied);
+    patch.setDevicePixelRatio(ratio);
+    const QRect bounds = area.boundingRect();
+    const QRectF rows(
+        bounds.left(), bounds.top() + firstRow / ratio, bounds.width(), (endRow - firstRow) / ratio);
+    QPainter painter(&patch);
+    painter.translate(-bounds.topLeft());
+    for (const QRect& rect : area) {
+        const QRectF clip = QRectF(rect) & rows;
+        if (clip.isEmpty()) {
+            continue;
+        }
+        // Each rectangle on its own: the painter then skips every stroke that cannot reach it.
+        painter.setClipRect(clip);
+        DrawingPainter(strokes, {}, std::nullopt, 0).paint(painter, QSizeF(bounds.size()));
+    }
 }
 
 } // namespace
@@ -210,10 +271,7 @@ void StrokeRasterCache::paintInBackground(const QList<StrokePtr>& strokes, const
     pendingArea_ = area;
     wanted_ = strokes;
     std::weak_ptr<Inbox> inbox = inbox_;
-    const qreal ratio = devicePixelRatio_;
-    // Strokes are immutable and shared, so the worker reads the same ones safely.
-    QThreadPool::globalInstance()->start([inbox, generation, strokes, area, ratio] {
-        QImage patch = paintedPatch(strokes, area, ratio);
+    const auto handBack = [inbox, generation](QImage patch) {
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [inbox, generation, patch = std::move(patch)] {
@@ -222,7 +280,38 @@ void StrokeRasterCache::paintInBackground(const QList<StrokePtr>& strokes, const
                 }
             },
             Qt::QueuedConnection);
-    });
+    };
+    const QRect bounds = area.boundingRect();
+    if (bounds.isEmpty()) {
+        handBack({});
+        return;
+    }
+    // Allocated here, filled by the bands; the last band to finish hands the picture back.
+    struct Job {
+        QImage patch;
+        std::atomic<int> remaining;
+    };
+    auto job = std::make_shared<Job>();
+    job->patch
+        = QImage((QSizeF(bounds.size()) * devicePixelRatio_).toSize(), QImage::Format_ARGB32_Premultiplied);
+    job->patch.setDevicePixelRatio(devicePixelRatio_);
+    uchar* bits = job->patch.bits();
+    const QSize size = job->patch.size();
+    const qsizetype bytesPerLine = job->patch.bytesPerLine();
+    const int bands = bandCount(size.height(), bands_);
+    job->remaining = bands;
+    const qreal ratio = devicePixelRatio_;
+    for (int i = 0; i < bands; ++i) {
+        const int firstRow = size.height() * i / bands;
+        const int endRow = size.height() * (i + 1) / bands;
+        // Strokes are immutable and shared, so the workers read the same ones safely.
+        rasterPool().start([=] {
+            paintBand(bits, size, bytesPerLine, ratio, strokes, area, firstRow, endRow);
+            if (job->remaining.fetch_sub(1) == 1) {
+                handBack(std::move(job->patch));
+            }
+        });
+    }
 }
 
 void StrokeRasterCache::receive(quint64 generation, const QImage& patch)

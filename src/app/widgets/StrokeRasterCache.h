@@ -34,6 +34,8 @@ public:
     void setOnReady(std::function<void(const QRegion&)> ready) { ready_ = std::move(ready); }
     // Work above this many points goes to a worker thread.
     void setBackgroundPoints(qsizetype points) { backgroundPoints_ = points; }
+    // Bands of rows a background picture is cut into; 0 leaves it to the number of cores.
+    void setBackgroundBands(int bands) { bands_ = bands; }
     bool isPaintingInBackground() const { return pendingGeneration_ != 0; }
 
     const QImage& image() const { return image_; }
@@ -61,6 +63,7 @@ private:
     bool valid_ = false;
     int rebuildCount_ = 0;
     qsizetype backgroundPoints_ = 20'000;
+    int bands_ = 0;
     quint64 generation_ = 0;
     quint64 pendingGeneration_ = 0;
     QList<StrokePtr> pendingStrokes_;

@@ -5,6 +5,8 @@
 
 #include <QElapsedTimer>
 
+#include <memory>
+
 namespace pennoxa {
 
 class X11WindowFacility;
@@ -18,14 +20,21 @@ public:
     bool windowExists() const override;
     void setExcludedFromCapture(bool excluded) override;
     std::optional<QImage> captureWindowArea() override;
+    QFuture<QImage> captureWindowAreaInBackground() override;
+
+    class BackgroundConnection;
 
 private:
+    QRect windowArea() const;
+    qint64 compositorWaitLeftMs() const;
     void waitForCompositor();
 
     x11::XDisplay* display_;
     const X11WindowFacility& window_;
     bool excluded_ = false;
     QElapsedTimer sinceExcluded_;
+    // A connection of the captures' own, so a worker can read the screen while the UI goes on.
+    std::shared_ptr<BackgroundConnection> background_;
 };
 
 } // namespace pennoxa

@@ -24,12 +24,9 @@ ChannelReply CaptureChannel::handle(const QString& method, const QVariant& argum
         target_.setExcludedFromCapture(argument.typeId() == QMetaType::Bool && argument.toBool());
         return ChannelReply::success(true);
     }
-    const std::optional<QImage> image = target_.captureWindowArea();
-    if (!image || image->isNull()) {
-        return ChannelReply::success(QVariant());
-    }
-    // Both sides live in one process: the picture itself, without a PNG round trip.
-    return ChannelReply::success(QVariant::fromValue(*image));
+    // Both sides live in one process: the picture itself, without a PNG round trip, and read beside
+    // the UI, which a whole desktop would otherwise stall for a good part of a second.
+    return ChannelReply::success(QVariant::fromValue(target_.captureWindowAreaInBackground()));
 }
 
 } // namespace pennoxa

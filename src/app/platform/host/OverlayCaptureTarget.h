@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFuture>
 #include <QImage>
 
 #include <optional>
@@ -17,6 +18,9 @@ public:
     // What the screen shows inside the overlay's frame, in device pixels; none when the display
     // cannot deliver it.
     virtual std::optional<QImage> captureWindowArea() = 0;
+    // The same, taken beside the calling thread: a whole desktop is megabytes to read from the
+    // display. The future holds a null image when the display cannot deliver it.
+    virtual QFuture<QImage> captureWindowAreaInBackground() = 0;
 };
 
 } // namespace pennoxa

@@ -19,15 +19,9 @@ const QList<QRgb>& AppearanceTab::accentSwatches()
 AppearanceTab::AppearanceTab(SettingsContext context, QWidget* parent)
     : SettingsTabPage(std::move(context), parent)
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-    addHeading(layout, QStringLiteral("Appearance"));
+    QVBoxLayout* layout = addPageColumn(QStringLiteral("Appearance"));
     auto* card = new SettingsCard(look(), this);
-    auto* inner = new QVBoxLayout;
-    inner->setContentsMargins(16, 12, 16, 16);
-    inner->setSpacing(4);
-    card->body()->addLayout(inner);
+    QVBoxLayout* inner = addPaddedBody(card);
     const QPointer<SettingsState> state = this->context().settings;
 
     addSection(inner, QStringLiteral("Theme"), QStringLiteral("Select your preferred theme"));

@@ -15,14 +15,9 @@ namespace pennoxa {
 BlurTab::BlurTab(SettingsContext context, QWidget* parent)
     : SettingsTabPage(std::move(context), parent)
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-    addHeading(layout, QStringLiteral("Blur Properties"));
+    QVBoxLayout* layout = addPageColumn(QStringLiteral("Blur Properties"));
     auto* card = new SettingsCard(look(), this);
-    auto* inner = new QVBoxLayout;
-    inner->setContentsMargins(16, 12, 16, 16);
-    card->body()->addLayout(inner);
+    QVBoxLayout* inner = addPaddedBody(card, 16, -1);
     auto* titleRow = new QHBoxLayout;
     titleRow->addWidget(roleLabel(QStringLiteral("Intensity"), "section"));
     titleRow->addStretch(1);

@@ -11,15 +11,9 @@ namespace pennoxa {
 ColorsTab::ColorsTab(SettingsContext context, QWidget* parent)
     : SettingsTabPage(std::move(context), parent)
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-    addHeading(layout, QStringLiteral("Colors"));
+    QVBoxLayout* layout = addPageColumn(QStringLiteral("Colors"));
     auto* card = new SettingsCard(look(), this);
-    auto* inner = new QVBoxLayout;
-    inner->setContentsMargins(16, 12, 16, 16);
-    inner->setSpacing(4);
-    card->body()->addLayout(inner);
+    QVBoxLayout* inner = addPaddedBody(card);
     addSection(inner, QStringLiteral("Default Color"),
         QStringLiteral("Click to change the default color on launch"));
     defaultEditor_ = new DefaultColorEditor(this->context(), paletteSwatchColors());

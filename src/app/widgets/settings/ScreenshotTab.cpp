@@ -75,10 +75,7 @@ ScreenshotTab::ScreenshotTab(SettingsContext context, QWidget* parent)
     : SettingsTabPage(std::move(context), parent)
     , picker_(systemFolderPicker())
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-    addHeading(layout, QStringLiteral("Screenshot Storage"));
+    QVBoxLayout* layout = addPageColumn(QStringLiteral("Screenshot Storage"));
     auto* card = new SettingsCard(look(), this);
     auto* modeBox = new QWidget;
     auto* inner = new QVBoxLayout(modeBox);

@@ -4,6 +4,7 @@
 #include "widgets/settings/SettingsControls.h"
 
 #include <QLabel>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace pennoxa {
@@ -49,6 +50,40 @@ QLabel* SettingsTabPage::addHeading(QVBoxLayout* layout, const QString& text)
     layout->addWidget(heading);
     layout->addSpacing(4);
     return heading;
+}
+
+QVBoxLayout* SettingsTabPage::addPageColumn(const QString& heading, int spacing)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    addHeading(layout, heading);
+    return layout;
+}
+
+QVBoxLayout* SettingsTabPage::addPaddedBody(SettingsCard* card, int bottom, int spacing)
+{
+    auto* inner = new QVBoxLayout;
+    inner->setContentsMargins(16, 12, 16, bottom);
+    if (spacing >= 0) {
+        inner->setSpacing(spacing);
+    }
+    card->body()->addLayout(inner);
+    return inner;
+}
+
+QVBoxLayout* SettingsTabPage::addScrollingList(QVBoxLayout* page)
+{
+    auto* list = new QWidget;
+    auto* column = new QVBoxLayout(list);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(list);
+    page->addWidget(scroll, 1);
+    return column;
 }
 
 void SettingsTabPage::addSection(QVBoxLayout* layout, const QString& title, const QString& description)

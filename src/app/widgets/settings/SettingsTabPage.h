@@ -49,6 +49,12 @@ protected:
     SwitchRow* addSwitch(SettingsCard* card, const QString& label, const QString& description,
         std::function<bool(const SettingsState&)> read, std::function<void(SettingsState&, bool)> write);
     QLabel* addHeading(QVBoxLayout* layout, const QString& text);
+    // The page's column, starting with its heading.
+    QVBoxLayout* addPageColumn(const QString& heading, int spacing = 8);
+    // The card's body padded as every tab pads it; a negative spacing keeps the style's.
+    static QVBoxLayout* addPaddedBody(SettingsCard* card, int bottom = 16, int spacing = 4);
+    // A list that scrolls vertically and fills the rest of the page; returns the list's column.
+    QVBoxLayout* addScrollingList(QVBoxLayout* page);
     // A section title with its grey description.
     void addSection(QVBoxLayout* layout, const QString& title, const QString& description);
 

@@ -5,7 +5,6 @@
 #include "widgets/settings/ShortcutRecorderRow.h"
 
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace pennoxa {
@@ -13,10 +12,7 @@ namespace pennoxa {
 ShortcutsTab::ShortcutsTab(SettingsContext context, QWidget* parent)
     : SettingsTabPage(std::move(context), parent)
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
-    addHeading(layout, QStringLiteral("Shortcuts"));
+    QVBoxLayout* layout = addPageColumn(QStringLiteral("Shortcuts"), 6);
     layout->addWidget(roleLabel(QStringLiteral("Click on a shortcut to record"), "note"));
 
     auto* card = new SettingsCard(look());
@@ -55,17 +51,9 @@ ShortcutsTab::ShortcutsTab(SettingsContext context, QWidget* parent)
             }
         });
     }
-    auto* list = new QWidget;
-    auto* listLayout = new QVBoxLayout(list);
-    listLayout->setContentsMargins(0, 0, 0, 0);
-    listLayout->addWidget(card);
-    listLayout->addStretch(1);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(list);
-    layout->addWidget(scroll, 1);
+    QVBoxLayout* list = addScrollingList(layout);
+    list->addWidget(card);
+    list->addStretch(1);
 
     bind([this] { syncRows(); });
 }

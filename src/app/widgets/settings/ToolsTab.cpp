@@ -8,7 +8,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace pennoxa {
@@ -64,20 +63,9 @@ private:
 ToolsTab::ToolsTab(SettingsContext context, QWidget* parent)
     : SettingsTabPage(std::move(context), parent)
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
-    addHeading(layout, QStringLiteral("Tools"));
+    QVBoxLayout* layout = addPageColumn(QStringLiteral("Tools"), 6);
     layout->addWidget(roleLabel(QStringLiteral("Toggle to show/hide tools in the toolbar"), "note"));
-    auto* list = new QWidget;
-    listLayout_ = new QVBoxLayout(list);
-    listLayout_->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(list);
-    layout->addWidget(scroll, 1);
+    listLayout_ = addScrollingList(layout);
     bind([this] { syncRows(); });
 }
 

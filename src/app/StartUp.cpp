@@ -1,4 +1,5 @@
-#include "App.h"
+#include "StartUp.h"
+
 #include "PennoxaApp.h"
 #include "models/MultiWorkspaceState.h"
 #include "models/PreferencesStore.h"
@@ -9,11 +10,13 @@
 #include "platform/Log.h"
 #include "platform/TerminationSignals.h"
 #include "platform/WindowFacility.h"
+#include "platform/Worker.h"
 #include "screens/OverlayBridgeHandlers.h"
 #include "screens/OverlayInteraction.h"
 #include "screens/OverlayScreenCapture.h"
 #include "screens/QuitSequence.h"
 #include "services/CrashReportSender.h"
+#include "services/LeftoverPictures.h"
 #include "services/MultiMonitorService.h"
 #include "services/OverlayFreeCaptureSource.h"
 #include "services/ScreenshotService.h"
@@ -26,6 +29,8 @@
 #include "widgets/DesktopComposite.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QDir>
 #include <QTimer>
 
 #include <exception>
@@ -47,6 +52,19 @@ public:
     std::optional<QString> unregisterHotkey(const QString&) override { return std::nullopt; }
     void unregisterAll() override { }
 };
+
+// Only the copy that runs sweeps, so a second launch never touches the running copy's pictures.
+void sweepLeftoverPicturesInBackground()
+{
+    runOnWorker([folder = QDir::tempPath()] {
+        return sweepLeftoverPictures(folder, QDateTime::currentMSecsSinceEpoch());
+    }).then(qApp, [](const QStringList& removed) {
+        if (!removed.isEmpty()) {
+            logLine(
+                QStringLiteral("Removed %1 temporary pictures left by an earlier run").arg(removed.size()));
+        }
+    });
+}
 
 } // namespace
 
@@ -95,6 +113,8 @@ int runApp(QApplication& application, const Facilities& facilities)
         logFailure(QStringLiteral("Error preparing crash reports: "), crashFolder);
     }
 
+    sweepLeftoverPicturesInBackground();
+
     WindowFacility& window = *facilities.window;
     NoHotkeys noHotkeys;
     HotkeyFacility& hotkeys = facilities.hotkeys != nullptr ? *facilities.hotkeys : noHotkeys;
@@ -113,7 +133,7 @@ int runApp(QApplication& application, const Facilities& facilities)
 
     SystemAppearance appearance;
     TrayWindowPort trayWindow(window);
-    TrayService& tray = TrayService::instance();
+    TrayService tray;
     tray.init(
         &trayWindow, [] { return MultiMonitorService::getTotalBounds(); }, &appearance);
 
@@ -169,18 +189,20 @@ int runApp(QApplication& application, const Facilities& facilities)
         }
     };
 
-    OverlayScreenHooks hooks;
-    hooks.hideApp = [&tray] { tray.hideApp(); };
-    hooks.quitAfterWindowClose = [quitFor] { quitFor(QuitReason::windowClosed); };
-    hooks.quitFromToolbar = [quitFor] { quitFor(QuitReason::toolbarQuit); };
-    hooks.updateTrayMenu
-        = [&tray](bool collapsed, bool horizontal) { tray.updateContextMenuState(collapsed, horizontal); };
-    app = std::make_unique<PennoxaApp>(settings, appearance, window, hotkeys, hooks);
+    app = std::make_unique<PennoxaApp>(settings, appearance, window, hotkeys);
     // Before the overlay shows: restored privacy rectangles ask for a picture right after start.
     app->workspace().setCaptureSource(&desktopPictures);
     app->workspace().setAnnotationCompositor(
         compositeAnnotationsOnDesktop, [] { return MultiMonitorService::getTotalSize(); });
     app->show();
+    OverlayScreen* overlay = app->overlay();
+    QObject::connect(overlay, &OverlayScreen::hideAppRequested, &tray, &TrayService::hideApp);
+    QObject::connect(
+        overlay, &OverlayScreen::trayMenuStateChanged, &tray, &TrayService::updateContextMenuState);
+    QObject::connect(overlay, &OverlayScreen::quitAfterWindowCloseRequested, &application,
+        [quitFor] { quitFor(QuitReason::windowClosed); });
+    QObject::connect(overlay, &OverlayScreen::quitFromToolbarRequested, &application,
+        [quitFor] { quitFor(QuitReason::toolbarQuit); });
 
     ScreenshotService screenshots;
     OverlayScreenCapture userCapture(facilities.screenCapture, *app->overlay());
