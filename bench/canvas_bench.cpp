@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 
@@ -50,6 +51,28 @@ void drawCommittedPoints(MultiWorkspaceState& model, int totalPoints)
         for (int i = 1; i < perStroke; ++i) {
             const double x = 10 + i * (screen.width() - 20.0) / perStroke;
             model.addPointToStroke(QPointF(x, y0 + 15 * std::sin(i * 0.05 + s)));
+        }
+        model.endStroke();
+    }
+}
+
+// Committed freehand strokes of 1000 points each, each a random walk of steps up to 2 px either
+// way, as a hand-drawn scribble is: the turns are sharp, unlike the smooth waves above.
+void drawRandomWalks(MultiWorkspaceState& model, int totalPoints)
+{
+    model.setTool(DrawingTool::freehand);
+    std::uint32_t seed = 15;
+    auto step = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) / double(1u << 24) * 4.0 - 2.0;
+    };
+    const int perStroke = 1000;
+    for (int s = 0; s < totalPoints / perStroke; ++s) {
+        QPointF at(100 + (s % 40) * 40, 100 + (s / 40) * 30);
+        model.startStroke(at);
+        for (int i = 1; i < perStroke; ++i) {
+            at += QPointF(step(), step());
+            model.addPointToStroke(at);
         }
         model.endStroke();
     }
@@ -111,11 +134,16 @@ void BM_PointerMove(benchmark::State& state)
 }
 BENCHMARK(BM_PointerMove)->Arg(0)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
 
+// Arguments: committed points, and 1 for random walks rather than smooth waves.
 void BM_CacheRebuild(benchmark::State& state)
 {
     Clock clock;
     MultiWorkspaceState model { clock.clock() };
-    drawCommittedPoints(model, static_cast<int>(state.range(0)));
+    if (state.range(1) != 0) {
+        drawRandomWalks(model, static_cast<int>(state.range(0)));
+    } else {
+        drawCommittedPoints(model, static_cast<int>(state.range(0)));
+    }
     const QList<StrokePtr> strokes = model.strokes();
     StrokeRasterCache cache;
     // Painted here rather than on a worker, to time the painting itself.
@@ -129,7 +157,7 @@ void BM_CacheRebuild(benchmark::State& state)
     }
     state.counters["rebuilds"] = cache.rebuildCount();
 }
-BENCHMARK(BM_CacheRebuild)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CacheRebuild)->Args({ 1'000'000, 0 })->Args({ 1'000'000, 1 })->Unit(benchmark::kMillisecond);
 
 // Undo of a short stroke in the middle of 300, then its redo, on a layer of the given width and
 // height: only the stroke's area is painted again, so the cost does not grow with the screen.

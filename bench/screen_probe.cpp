@@ -1,4 +1,4 @@
-// Two small looks at the X session for the end-to-end benchmarks.
+// Small looks at the X session for the end-to-end benchmarks.
 //
 //   screen_probe ping WINDOW SECONDS
 // Sends the window _NET_WM_PING every few milliseconds and times each answer. A toolkit answers a
@@ -8,11 +8,17 @@
 //   screen_probe red X Y SECONDS
 // Reads one pixel of the screen until it is clearly red; prints the milliseconds that took, or
 // "none". Much cheaper than a capture of the whole screen.
+//
+//   screen_probe even X Y WIDTH HEIGHT SECONDS
+// Reads a small area of the screen every 2 ms until its grey levels are even (a standard deviation
+// under 4 of 255: a blur over a pattern); prints the wall-clock time of the first such frame in
+// milliseconds since the epoch, or "none", so a script can set it against its own start.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <poll.h>
@@ -66,6 +72,48 @@ int waitForRed(Display* display, int x, int y, double seconds)
             return 0;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::printf("none\n");
+    return 1;
+}
+
+double greySpread(XImage* image)
+{
+    double sum = 0;
+    double squares = 0;
+    const int count = image->width * image->height;
+    for (int y = 0; y < image->height; ++y) {
+        for (int x = 0; x < image->width; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            const double grey = 0.299 * static_cast<double>((pixel >> 16) & 0xFF)
+                + 0.587 * static_cast<double>((pixel >> 8) & 0xFF)
+                + 0.114 * static_cast<double>(pixel & 0xFF);
+            sum += grey;
+            squares += grey * grey;
+        }
+    }
+    const double mean = sum / count;
+    return std::sqrt(std::max(0.0, squares / count - mean * mean));
+}
+
+int waitForEven(Display* display, int x, int y, int width, int height, double seconds)
+{
+    const Clock::time_point end = after(seconds);
+    while (Clock::now() < end) {
+        XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, static_cast<unsigned>(width),
+            static_cast<unsigned>(height), AllPlanes, ZPixmap);
+        if (image != nullptr) {
+            const double spread = greySpread(image);
+            XDestroyImage(image);
+            if (spread < 4.0) {
+                const auto now = std::chrono::system_clock::now().time_since_epoch();
+                std::printf("%lld\n",
+                    static_cast<long long>(
+                        std::chrono::duration_cast<std::chrono::milliseconds>(now).count()));
+                return 0;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     std::printf("none\n");
     return 1;
@@ -140,10 +188,14 @@ int main(int argc, char** argv)
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "ping" && argc == 4) {
         status = ping(display, std::strtoul(argv[2], nullptr, 0), std::strtod(argv[3], nullptr));
+    } else if (command == "even" && argc == 7) {
+        status = waitForEven(display, std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]),
+            std::atoi(argv[5]), std::strtod(argv[6], nullptr));
     } else if (command == "red" && argc == 5) {
         status = waitForRed(display, std::atoi(argv[2]), std::atoi(argv[3]), std::strtod(argv[4], nullptr));
     } else {
-        std::fprintf(stderr, "usage: %s ping WINDOW SECONDS | red X Y SECONDS\n", argv[0]);
+        std::fprintf(stderr,
+            "usage: %s ping WINDOW SECONDS | red X Y SECONDS | even X Y WIDTH HEIGHT SECONDS\n", argv[0]);
     }
     XCloseDisplay(display);
     return status;

@@ -4,17 +4,20 @@
 #include "models/MultiWorkspaceState.h"
 #include "models/PreferencesStore.h"
 #include "models/SettingsState.h"
+#include "platform/ChannelRegistry.h"
 #include "platform/CrashHandler.h"
 #include "platform/Facilities.h"
 #include "platform/HotkeyFacility.h"
 #include "platform/Log.h"
 #include "platform/TerminationSignals.h"
 #include "platform/WindowFacility.h"
+#include "platform/Worker.h"
 #include "screens/OverlayBridgeHandlers.h"
 #include "screens/OverlayInteraction.h"
 #include "screens/OverlayScreenCapture.h"
 #include "screens/QuitSequence.h"
 #include "services/CrashReportSender.h"
+#include "services/LeftoverPictures.h"
 #include "services/MultiMonitorService.h"
 #include "services/OverlayFreeCaptureSource.h"
 #include "services/ScreenshotService.h"
@@ -27,6 +30,8 @@
 #include "widgets/DesktopComposite.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QDir>
 #include <QTimer>
 
 #include <exception>
@@ -48,6 +53,19 @@ public:
     std::optional<QString> unregisterHotkey(const QString&) override { return std::nullopt; }
     void unregisterAll() override { }
 };
+
+// Only the copy that runs sweeps, so a second launch never touches the running copy's pictures.
+void sweepLeftoverPicturesInBackground()
+{
+    runOnWorker([folder = QDir::tempPath()] {
+        return sweepLeftoverPictures(folder, QDateTime::currentMSecsSinceEpoch());
+    }).then(qApp, [](const QStringList& removed) {
+        if (!removed.isEmpty()) {
+            logLine(
+                QStringLiteral("Removed %1 temporary pictures left by an earlier run").arg(removed.size()));
+        }
+    });
+}
 
 } // namespace
 
@@ -96,6 +114,8 @@ int runApp(QApplication& application, const Facilities& facilities)
         logFailure(QStringLiteral("Error preparing crash reports: "), crashFolder);
     }
 
+    sweepLeftoverPicturesInBackground();
+
     WindowFacility& window = *facilities.window;
     NoHotkeys noHotkeys;
     HotkeyFacility& hotkeys = facilities.hotkeys != nullptr ? *facilities.hotkeys : noHotkeys;
@@ -110,7 +130,8 @@ int runApp(QApplication& application, const Facilities& facilities)
     });
 
     hotkeys.unregisterAll();
-    WorkspaceService::initialize();
+    WorkspaceService workspaces(ChannelRegistry::instance());
+    workspaces.initialize();
 
     SystemAppearance appearance;
     TrayWindowPort trayWindow(window);

@@ -97,3 +97,31 @@ drag_horizontally() {
   done
   xdotool mouseup 1
 }
+
+# True when a colour as ImageMagick names it is the default drawing red.
+red() { [[ "$1" =~ ^srgba?\(([0-9]+),([0-9]+),([0-9]+) ]] && ((BASH_REMATCH[1] > 200 && BASH_REMATCH[2] < 120 && BASH_REMATCH[3] < 120)); }
+# Picks the pen by its shortcut over the toolbar and draws a red line at height y; tries again
+# while a loaded machine has not yet seen the pointer on the toolbar.
+draw_red_line() {
+  local y=$1 attempt
+  toolbar_shown() { [ "$(pixel_at 42 80)" != "$desktop" ]; }
+  eventually toolbar_shown || fail "no toolbar on screen"
+  for attempt in 1 2 3; do
+    # The shortcuts live while the overlay has the keyboard and the pointer rests on the toolbar.
+    xdotool windowfocus "$OVERLAY" mousemove 42 80
+    sleep 0.5
+    xdotool key F5
+    sleep 0.3
+    drag_horizontally 800 1000 "$y"
+    eventually is_red_at 900 "$y" && return 0
+  done
+  fail "the stroke at $y did not appear"
+}
+
+# Screenshot folders and picture files: every file counts, so a partial one shows up too.
+shot_count() { find "$1" -maxdepth 1 -type f | wc -l; }
+has_shots() { (($(shot_count "$1") >= $2)); }
+newest_shot() { ls -t "$1"/*.png | head -n 1; }
+image_size() { identify -format '%w %h' "$1"; }
+# The colour of one pixel of a picture file, as ImageMagick names it.
+file_pixel() { convert "$1" -format "%[pixel:p{$2,$3}]" info:; }

@@ -18,7 +18,8 @@ write_preferences "\"shortcuts\": \"$shortcuts\", \"remember_content_after_exit\
   \"default_color\": 4294901760, \"whiteboardColor\": 4281236786, \"toolbar_horizontal\": false,
   \"toolbar_position_x\": 20.0, \"toolbar_position_y\": 20.0"
 
-# Presses a shortcut with the pointer over the toolbar, where the shortcuts are live.
+# Presses a shortcut with the pointer over the toolbar, where the shortcuts are live while the
+# overlay has the keyboard.
 shortcut() {
   xdotool mousemove 42 80
   # The shortcuts are registered once the hover reaches the toolbar, a round trip to the X server.
@@ -58,6 +59,12 @@ overlay_files() { find "$TMPDIR" -name 'pennoxa_*' | sort; }
 start_pennoxa
 read -r pattern_mean pattern_spread < <(grey_stats 240x160+640+270)
 awk -v s="$pattern_spread" 'BEGIN { exit !(s > 0.4) }' || fail "no checkerboard on screen: $pattern_spread"
+
+# With the cursor tool the overlay gave the keyboard back to the desktop at start; a click on the
+# toolbar (its cursor button, already selected) takes it, as a user's would.
+xdotool mousemove 42 80 click 1
+focused() { [ $(($(xdotool getwindowfocus))) -eq $((OVERLAY)) ]; }
+eventually focused || fail "a click on the toolbar did not give the overlay the keyboard"
 
 # A red stroke that ends 20 pixels left of where the privacy rectangle will be.
 shortcut F5
@@ -119,4 +126,19 @@ wait_for_exit "$PENNOXA_PID"
 start_pennoxa
 eventually is_whiteboard_at 1600 900 || fail "the whiteboard did not come back: $(pixel_at 1600 900)"
 eventually is_even_blur 200x120+760+420 || fail "the restored rectangle is not blurred: $(grey_stats 200x120+760+420)"
+
+# A run killed with the magnifier's picture on disk leaves it behind; the next start removes it
+# once it is old enough not to belong to a copy still running.
+xdotool mousemove 42 80 click 1
+eventually focused || fail "the restarted overlay did not take the keyboard"
+shortcut m
+pictures_left() { [ -n "$(overlay_files)" ]; }
+eventually pictures_left || fail "no magnifier picture after the restart"
+kill -KILL "$PENNOXA_PID"
+wait_for_exit "$PENNOXA_PID"
+left=$(overlay_files)
+[ -n "$left" ] || fail "a killed run left no picture to sweep"
+touch -d '-2 minutes' $left
+start_pennoxa
+eventually gone || fail "the killed run's picture is still there: $(overlay_files)"
 echo "pictures test passed"

@@ -13,31 +13,6 @@ prefs() {
 }
 
 name_pattern='^Pennoxa Screenshot [0-9]{4}-[0-9]{2}-[0-9]{2} at ([1-9]|1[0-2])\.[0-5][0-9]\.[0-5][0-9] (AM|PM)\.png$'
-shot_count() { find "$1" -maxdepth 1 -name '*.png' | wc -l; }
-newest_shot() { ls -t "$1"/*.png | head -n 1; }
-has_shots() { (($(shot_count "$1") >= $2)); }
-image_size() { identify -format '%w %h' "$1"; }
-# The colour of one pixel of a picture file, as ImageMagick names it.
-file_pixel() { convert "$1" -format "%[pixel:p{$2,$3}]" info:; }
-red() { [[ "$1" =~ ^srgba?\(([0-9]+),([0-9]+),([0-9]+) ]] && ((BASH_REMATCH[1] > 200 && BASH_REMATCH[2] < 120 && BASH_REMATCH[3] < 120)); }
-# Picks the pen by its shortcut over the toolbar and draws a red line at height y; tries again
-# while a loaded machine has not yet seen the pointer on the toolbar.
-draw_red_line() {
-  local y=$1 attempt
-  toolbar_shown() { [ "$(pixel_at 42 80)" != "$desktop" ]; }
-  eventually toolbar_shown || fail "no toolbar on screen"
-  for attempt in 1 2 3; do
-    # The shortcuts live while the overlay has the keyboard and the pointer rests on the toolbar.
-    xdotool windowfocus "$OVERLAY" mousemove 42 80
-    sleep 0.5
-    xdotool key F5
-    sleep 0.3
-    drag_horizontally 800 1000 "$y"
-    eventually is_red_at 900 "$y" && return 0
-  done
-  fail "the stroke at $y did not appear"
-}
-
 # The application below: one known colour over the primary monitor.
 "$CLICK_RECORDER" "$E2E_TMP/clicks" 0 0 1920 1080 "#2E8B57" >>"$E2E_TMP/logs/recorder" 2>&1 &
 started+=($!)

@@ -7,6 +7,7 @@
 #   E2E_LAYOUT=stacked  1920x1080 primary with a 1920x1080 monitor above it
 #   E2E_LAYOUT=pair     two 1280x1024 monitors side by side (2560x1024)
 #   E2E_LAYOUT=pair4k   two 1920x2160 monitors side by side (3840x2160)
+#   E2E_LAYOUT=qhd      one 2560x1440 monitor
 set -euo pipefail
 
 if [ $# -eq 0 ]; then
@@ -71,6 +72,7 @@ case "$layout" in
   stacked) size=1920x2160 ;;
   pair) size=2560x1024 ;;
   pair4k) size=3840x2160 ;;
+  qhd) size=2560x1440 ;;
   *) echo "unknown E2E_LAYOUT $layout" >&2; exit 2 ;;
 esac
 
@@ -100,6 +102,9 @@ case "$layout" in
   pair4k)
     xrandr --setmonitor E2E-1 1920/508x2160/572+0+0 screen
     xrandr --setmonitor E2E-2 1920/508x2160/572+1920+0 none
+    ;;
+  qhd)
+    xrandr --setmonitor E2E-1 2560/677x1440/381+0+0 screen
     ;;
 esac >/dev/null
 

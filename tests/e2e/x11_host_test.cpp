@@ -259,6 +259,15 @@ TEST_F(X11HostTest, ReportsFocusBlurAndPreventedClose)
     EXPECT_FALSE(window->isFocused());
     EXPECT_GE(recorder.blur, 1);
 
+    // Blurred before the window manager answers the focus request: the focus, when it comes, goes
+    // straight on below.
+    const int focusesBefore = recorder.focus;
+    window->focus();
+    window->blur();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.focus > focusesBefore; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return other.isActiveWindow() && !window->isFocused(); }, 5000))
+        << "a blur asked for before the focus arrived was lost";
+
     window->setPreventClose(true);
     run(QStringLiteral("wmctrl"),
         { QStringLiteral("-i"), QStringLiteral("-c"), QString::number(window->nativeWindow()) });

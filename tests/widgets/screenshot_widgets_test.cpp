@@ -12,6 +12,9 @@
 #include "widgets/ScreenshotPreviewPopup.h"
 #include "widgets/toolbar/FloatingToolbar.h"
 
+#include <QClipboard>
+#include <QFile>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -64,6 +67,22 @@ TEST_F(RegionSelectorTest, ADragAnswersTheAreaInDevicePixels)
 
     ASSERT_EQ(answers, 1);
     EXPECT_EQ(answer, QRect(20, 10, 100, 50));
+}
+
+TEST_F(RegionSelectorTest, OddDevicePixelsAtScaleTwoAreKept)
+{
+    // As the window system delivers them: the widget's position rounded, the window's exact.
+    RegionSelector& selector = start();
+    const auto send = [&selector](QEvent::Type type, QPointF exact, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, exact.toPoint(), exact, selector.mapToGlobal(exact), Qt::LeftButton, buttons,
+            Qt::NoModifier);
+        QApplication::sendEvent(&selector, &event);
+    };
+    send(QEvent::MouseButtonPress, QPointF(10.5, 5.5), Qt::LeftButton);
+    send(QEvent::MouseMove, QPointF(40.5, 20.5), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, QPointF(60.5, 30.5), Qt::NoButton);
+    ASSERT_EQ(answers, 1);
+    EXPECT_EQ(answer, QRect(21, 11, 100, 50));
 }
 
 TEST_F(RegionSelectorTest, EscapeOrTheRightButtonCancelAndAClickAloneDoesNotFinish)
@@ -151,6 +170,57 @@ TEST_F(PreviewPopupTest, TheCrossOnlyDismisses)
     click(popup, popup.closeIconRect().center());
     EXPECT_TRUE(opened.isEmpty());
     QTRY_COMPARE(dismissed, 1);
+}
+
+TEST_F(PreviewPopupTest, TheRightClickMenuRunsEachFileActionOnce)
+{
+    struct Case {
+        QString entry;
+        QStringList opened, revealed, copied;
+        bool leaves;
+    };
+    const QStringList file { path_ };
+    const Case cases[] = {
+        { QStringLiteral("Open"), file, {}, {}, true },
+        { QStringLiteral("Show in Folder"), {}, file, {}, true },
+        { QStringLiteral("Copy"), {}, {}, file, false },
+        { QStringLiteral("Dismiss"), {}, {}, {}, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry.toStdString());
+        opened.clear();
+        QStringList revealed;
+        QStringList copied;
+        ScreenshotPreviewPopup& popup = make(path_, { 0, 5000, 2000 });
+        popup.setFileActions(
+            [&revealed](const QString& f) { revealed << f; }, [&copied](const QString& f) { copied << f; });
+        click(popup, cardCentre(), Qt::RightButton);
+        ASSERT_NE(popup.menu(), nullptr);
+        EXPECT_FALSE(popup.isDismissTimerActive()) << "the card stays while the user chooses";
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(&popup, &leave);
+        EXPECT_FALSE(popup.isDismissTimerActive()) << "the menu taking the pointer is no leave";
+        QStringList entries;
+        QAction* chosen = nullptr;
+        for (QAction* action : popup.menu()->actions()) {
+            entries << action->text();
+            if (action->text() == c.entry) {
+                chosen = action;
+            }
+        }
+        EXPECT_EQ(entries, ScreenshotPreviewPopup::menuEntries);
+        ASSERT_NE(chosen, nullptr);
+        chosen->trigger();
+        popup.menu()->close();
+        EXPECT_EQ(opened, c.opened);
+        EXPECT_EQ(revealed, c.revealed);
+        EXPECT_EQ(copied, c.copied);
+        EXPECT_EQ(popup.isLeaving(), c.leaves);
+        if (!c.leaves) {
+            EXPECT_EQ(popup.dismissTimerInterval(), 2000) << "after the menu, the shorter timer";
+        }
+        delete popup_;
+    }
 }
 
 TEST_F(PreviewPopupTest, HoverHoldsTheCardAndLeavingStartsTheShorterTimer)
@@ -268,6 +338,42 @@ TEST_F(OverlayScreenshotTest, ThePreviewSitsInTheCornerTakesClicksAndClearsItsel
     EXPECT_FALSE(window_.region.isWholeWindow());
 }
 
+TEST_F(OverlayScreenshotTest, TheCardsCopyPutsTheFileOnTheClipboardAndAnUnreadableFileNothing)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("a.png"));
+    pennoxa::testing::quarteredScreen(QSize(400, 200)).save(path, "PNG");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray png = file.readAll();
+    const auto copyFromMenu = [this] {
+        ScreenshotPreviewPopup* popup = screen_->screenshotPreview();
+        click(*popup, popup->cardRect().center(), Qt::RightButton);
+        ASSERT_NE(popup->menu(), nullptr);
+        popup->menu()
+            ->actions()
+            .at(ScreenshotPreviewPopup::menuEntries.indexOf(QStringLiteral("Copy")))
+            ->trigger();
+        popup->menu()->close();
+    };
+
+    QGuiApplication::clipboard()->clear();
+    screen_->showScreenshotPreview(path);
+    copyFromMenu();
+    EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("image/png")), png);
+
+    const QString broken = folder.filePath(QStringLiteral("broken.png"));
+    QFile brokenFile(broken);
+    ASSERT_TRUE(brokenFile.open(QIODevice::WriteOnly));
+    brokenFile.write("not a picture");
+    brokenFile.close();
+    QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+    screen_->showScreenshotPreview(broken);
+    copyFromMenu();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
+    EXPECT_TRUE(screen_->previewPath().has_value()) << "a failed copy leaves the card";
+}
+
 TEST_F(OverlayScreenshotTest, TheAnnotationsRenderAtDevicePixelsWithoutTheToolbar)
 {
     model_.setTool(DrawingTool::rectangle);
@@ -308,6 +414,28 @@ TEST_F(OverlayScreenshotTest, TheRegionSelectionCoversTheOverlayAndANewerOneCanc
     QTest::mouseRelease(selector, Qt::LeftButton, {}, QPoint(50, 30));
     ASSERT_EQ(answers.size(), 2);
     EXPECT_EQ(answers[1], QRect(10, 10, 40, 20));
+}
+
+TEST_F(OverlayScreenshotTest, TheWindowManagersLateFocusLeavesTheKeysWithTheSelection)
+{
+    QList<std::optional<QRect>> answers;
+    screen_->selectRegion(pennoxa::testing::quarteredScreen(QSize(800, 500)),
+        [&answers](std::optional<QRect> rect) { answers << rect; });
+    for (WindowEventListener* listener : window_.listeners) {
+        listener->onWindowFocus();
+    }
+    QWidget* keys = screen_->window()->focusWidget();
+    ASSERT_EQ(keys, screen_->regionSelector());
+    QTest::keyClick(keys, Qt::Key_Escape);
+    ASSERT_EQ(answers.size(), 1);
+    EXPECT_FALSE(answers[0].has_value());
+
+    // With the selection gone the screen takes the keys back (Delete for a privacy region).
+    runPostedEvents();
+    for (WindowEventListener* listener : window_.listeners) {
+        listener->onWindowFocus();
+    }
+    EXPECT_EQ(screen_->window()->focusWidget(), screen_.get());
 }
 
 } // namespace

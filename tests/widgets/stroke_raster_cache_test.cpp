@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 using namespace pennoxa;
 
 namespace {
@@ -124,6 +127,48 @@ TEST_F(StrokeRasterCacheTest, LargeChangesArePaintedOnAWorkerAndCatchUp)
     }
     EXPECT_EQ(announced, expected & QRect(0, 0, 120, 80));
     EXPECT_EQ(cache.image(), renderedAtOnce({ a, b, c }));
+}
+
+// A large picture is painted in bands of rows on several threads; the seams must not show, at any
+// pixel ratio, for strokes that cross them at every angle.
+TEST(StrokeRasterCacheBands, BackgroundPictureEqualsOnePaintedAtOnce)
+{
+    QList<StrokePtr> strokes;
+    std::uint32_t seed = 7;
+    auto next = [&seed](double range) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) / double(1u << 24) * range;
+    };
+    for (int s = 0; s < 12; ++s) {
+        QList<DrawingPoint> points;
+        QPointF at(next(300), next(200));
+        for (int i = 0; i < 60; ++i) {
+            points.append({ at, i });
+            at += QPointF(next(12) - 6, next(12) - 6);
+        }
+        strokes.append(std::make_shared<const Stroke>(points, 0xFF000000u | (seed & 0xFFFFFF), 1.0 + s,
+            StrokeCap::round, s % 3 == 0 ? DrawingTool::highlighter : DrawingTool::freehand));
+    }
+    for (const qreal ratio : { 1.0, 1.5, 2.0 }) {
+        SCOPED_TRACE(ratio);
+        StrokeRasterCache atOnce;
+        atOnce.setBackgroundPoints(std::numeric_limits<qsizetype>::max());
+        atOnce.resize(QSize(300, 200), ratio);
+        atOnce.sync(strokes);
+
+        StrokeRasterCache banded;
+        bool ready = false;
+        banded.setOnReady([&](const QRegion&) { ready = true; });
+        banded.setBackgroundPoints(0);
+        banded.resize(QSize(300, 200), ratio);
+        banded.sync(strokes);
+        for (int i = 0; i < 1000 && !ready; ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(1);
+        }
+        ASSERT_TRUE(ready);
+        EXPECT_EQ(banded.image(), atOnce.image());
+    }
 }
 
 TEST_F(StrokeRasterCacheTest, ResizeRepaintsAtTheNewPixelRatio)

@@ -3,11 +3,13 @@
 #include "models/DrawingDefaults.h"
 #include "models/MultiWorkspaceState.h"
 #include "models/SettingsState.h"
+#include "platform/Log.h"
 #include "screens/HotkeyScopeSync.h"
 #include "screens/OverlayDecisions.h"
 #include "screens/WhiteboardBackground.h"
 #include "services/DesktopOpener.h"
 #include "services/MultiMonitorService.h"
+#include "services/ScreenshotService.h"
 #include "widgets/DrawingCanvas.h"
 #include "widgets/MessageBar.h"
 #include "widgets/RegionSelector.h"
@@ -566,7 +568,10 @@ void OverlayScreen::refreshTrayMenu()
 void OverlayScreen::onWindowFocus()
 {
     windowFocused_ = true;
-    setFocus(Qt::ActiveWindowFocusReason);
+    // The window manager's answer to the selection's own request for the keyboard may come after
+    // the selection is up: it keeps the keys, or Escape could not cancel it.
+    QWidget* keyTarget = regionSelector_ ? static_cast<QWidget*>(regionSelector_) : this;
+    keyTarget->setFocus(Qt::ActiveWindowFocusReason);
     toolbar_->refresh();
     syncHotkeyScope();
 }
@@ -669,6 +674,13 @@ void OverlayScreen::showScreenshotPreview(const QString& path)
             }
         },
         [this] { dismissScreenshotPreview(); }, this);
+    preview_->setFileActions([this](const QString& file) { openFileLocation(file); },
+        [](const QString& file) {
+            QString error;
+            if (!ScreenshotService::copyFileToClipboard(file, &error)) {
+                logFailure(QStringLiteral("Error copying screenshot: "), error);
+            }
+        });
     placeScreenshotWidgets();
     preview_->show();
     preview_->raise();

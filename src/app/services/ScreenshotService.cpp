@@ -212,6 +212,23 @@ void ScreenshotService::putOnClipboard(const QImage& image, const QByteArray& pn
     QGuiApplication::clipboard()->setMimeData(data);
 }
 
+bool ScreenshotService::copyFileToClipboard(const QString& path, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    const QByteArray png = file.readAll();
+    const QImage image = QImage::fromData(png, "PNG");
+    if (image.isNull()) {
+        *error = path + QStringLiteral(" is not a readable PNG");
+        return false;
+    }
+    putOnClipboard(image, png);
+    return true;
+}
+
 // Pictures of the desktop without the overlay
 
 namespace {

@@ -69,6 +69,8 @@ public:
     static bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error);
     // As image/png, readable by other programs for as long as this process runs.
     static void putOnClipboard(const QImage& image, const QByteArray& png);
+    // A saved screenshot onto the clipboard; false with the reason when it is no readable PNG.
+    static bool copyFileToClipboard(const QString& path, QString* error);
 
     // Pictures of the desktop without the overlay
     using ImageAnswer = std::function<void(QImage)>;

@@ -15,11 +15,13 @@ namespace pennoxa {
 
 class FrameGate;
 
-// The ring's soft halo, blurred once per radius step and colour rather than on every frame.
+// The ring's circle and its soft halo, drawn and blurred once per radius step and colour rather
+// than on every frame.
 class GlowPictures {
 public:
     struct Picture {
-        QImage image;
+        QImage ring;
+        QImage glow;
         double centre = 0; // offset of the ring's centre from the picture's top-left, both ways
     };
 

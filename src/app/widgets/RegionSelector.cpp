@@ -37,6 +37,14 @@ QPoint RegionSelector::toPicture(QPointF position) const
         std::clamp(qRound(position.y() * scaleY), 0, frozen_.height()) };
 }
 
+QPointF RegionSelector::precisePosition(const QMouseEvent& event)
+{
+    // Qt rounds a widget's event position to whole logical pixels, which at scale 2 loses every
+    // odd device pixel; the position in the window keeps the fraction.
+    const QPointF inWindow = event.scenePosition();
+    return inWindow - QPointF(inWindow.toPoint() - event.position().toPoint());
+}
+
 QRect RegionSelector::selection() const
 {
     if (!anchor_) {
@@ -110,7 +118,7 @@ void RegionSelector::mousePressEvent(QMouseEvent* event)
         return;
     }
     if (event->button() == Qt::LeftButton) {
-        anchor_ = toPicture(event->position());
+        anchor_ = toPicture(precisePosition(*event));
         current_ = *anchor_;
         update();
     }
@@ -120,7 +128,7 @@ void RegionSelector::mouseMoveEvent(QMouseEvent* event)
 {
     event->accept();
     if (anchor_ && (event->buttons() & Qt::LeftButton)) {
-        current_ = toPicture(event->position());
+        current_ = toPicture(precisePosition(*event));
         update();
     }
 }
@@ -131,7 +139,7 @@ void RegionSelector::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton || !anchor_) {
         return;
     }
-    current_ = toPicture(event->position());
+    current_ = toPicture(precisePosition(*event));
     const QRect picked = selection();
     if (picked.isEmpty()) {
         // A click without a drag starts over rather than giving an empty picture.

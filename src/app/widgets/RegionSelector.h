@@ -30,6 +30,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    static QPointF precisePosition(const QMouseEvent& event);
     QPoint toPicture(QPointF position) const;
     void finish(std::optional<QRect> result);
 

@@ -77,6 +77,45 @@ ScreenshotPreviewPopup::ScreenshotPreviewPopup(const QString& path,
     dismissTimer_.start(timing_.autoDismissMs);
 }
 
+const QStringList ScreenshotPreviewPopup::menuEntries { QStringLiteral("Open"),
+    QStringLiteral("Show in Folder"), QStringLiteral("Copy"), QStringLiteral("Dismiss") };
+
+void ScreenshotPreviewPopup::setFileActions(
+    std::function<void(const QString&)> reveal, std::function<void(const QString&)> copy)
+{
+    reveal_ = std::move(reveal);
+    copy_ = std::move(copy);
+}
+
+void ScreenshotPreviewPopup::showMenu(QPoint at)
+{
+    if (leaving_ || menu_) {
+        return;
+    }
+    // The card stays while the user chooses; the menu taking the pointer is no leave.
+    dismissTimer_.stop();
+    menu_ = new QMenu(this);
+    menu_->setAttribute(Qt::WA_DeleteOnClose);
+    const auto run = [this](const std::function<void(const QString&)>& action) {
+        if (action) {
+            action(path_);
+        }
+    };
+    menu_->addAction(menuEntries[0], this, &ScreenshotPreviewPopup::openInViewer);
+    menu_->addAction(menuEntries[1], this, [this, run] {
+        run(reveal_);
+        animateOut();
+    });
+    menu_->addAction(menuEntries[2], this, [this, run] { run(copy_); });
+    menu_->addAction(menuEntries[3], this, &ScreenshotPreviewPopup::animateOut);
+    connect(menu_, &QMenu::aboutToHide, this, [this] {
+        if (!leaving_ && !underMouse()) {
+            dismissTimer_.start(timing_.afterLeaveMs);
+        }
+    });
+    menu_->popup(at);
+}
+
 void ScreenshotPreviewPopup::setRestingPosition(QPoint topLeft)
 {
     // The shadow margin sits outside the card's 20 / 40 offsets.
@@ -176,7 +215,14 @@ void ScreenshotPreviewPopup::mousePressEvent(QMouseEvent* event)
 void ScreenshotPreviewPopup::mouseReleaseEvent(QMouseEvent* event)
 {
     event->accept();
-    if (event->button() != Qt::LeftButton || !cardRect().contains(event->position().toPoint())) {
+    if (!cardRect().contains(event->position().toPoint())) {
+        return;
+    }
+    if (event->button() == Qt::RightButton) {
+        showMenu(event->globalPosition().toPoint());
+        return;
+    }
+    if (event->button() != Qt::LeftButton) {
         return;
     }
     if (closeIconRect().adjusted(-4, -4, 4, 4).contains(event->position().toPoint())) {
@@ -193,7 +239,7 @@ void ScreenshotPreviewPopup::enterEvent(QEnterEvent*)
 
 void ScreenshotPreviewPopup::leaveEvent(QEvent*)
 {
-    if (!leaving_) {
+    if (!leaving_ && !menu_) {
         dismissTimer_.start(timing_.afterLeaveMs);
     }
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QMenu>
 #include <QPixmap>
+#include <QPointer>
 #include <QTimer>
 #include <QVariantAnimation>
 #include <QWidget>
@@ -17,7 +19,7 @@ struct PreviewPopupTiming {
 };
 
 // The card that shows a saved screenshot for a few seconds: a click opens the file, the cross
-// dismisses it, hovering keeps it.
+// dismisses it, hovering keeps it; a right click offers the file's other actions.
 class ScreenshotPreviewPopup final : public QWidget {
     Q_OBJECT
 
@@ -31,6 +33,12 @@ public:
     // openInViewer opens the file in the desktop's viewer; dismissed runs once the card has slid away.
     ScreenshotPreviewPopup(const QString& path, std::function<void(const QString&)> openInViewer,
         std::function<void()> dismissed, QWidget* parent = nullptr, Timing timing = {});
+
+    // What the right-click menu offers besides opening and dismissing.
+    void setFileActions(std::function<void(const QString&)> reveal, std::function<void(const QString&)> copy);
+    // The menu's entries, in order; the menu is open while it is not null.
+    static const QStringList menuEntries;
+    QMenu* menu() const { return menu_; }
 
     const QString& path() const { return path_; }
     bool hasImage() const { return !thumbnail_.isNull(); }
@@ -56,10 +64,14 @@ protected:
 private:
     void applyProgress(qreal progress);
     void openInViewer();
+    void showMenu(QPoint at);
 
     QString path_;
     std::function<void(const QString&)> openInViewer_;
     std::function<void()> dismissed_;
+    std::function<void(const QString&)> reveal_;
+    std::function<void(const QString&)> copy_;
+    QPointer<QMenu> menu_;
     Timing timing_;
     QPixmap thumbnail_;
     QVariantAnimation animation_;

@@ -4,8 +4,13 @@
 
 #include <QCoreApplication>
 #include <QPainter>
+#include <QPointer>
+#include <QThread>
 #include <QThreadPool>
 
+#include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <unordered_set>
 
 namespace pennoxa {
@@ -47,6 +52,59 @@ QImage paintedPatch(const QList<StrokePtr>& strokes, const QRegion& area, qreal 
         DrawingPainter(strokes, {}, std::nullopt, 0).paint(painter, QSizeF(bounds.size()));
     }
     return image;
+}
+
+// Background pictures are painted on threads of their own: Qt's raster engine splits large fills
+// made on the UI thread across the global pool and waits for them, so a long rasterisation there
+// would stall the UI thread behind it.
+QThreadPool& rasterPool()
+{
+    // Owned by the application, which waits for its threads when it ends.
+    static QPointer<QThreadPool> pool;
+    if (pool == nullptr) {
+        pool = new QThreadPool(QCoreApplication::instance());
+        pool->setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+    }
+    return *pool;
+}
+
+// A background picture is cut into bands of rows painted side by side; more bands than cores
+// even out strokes crowding into one part of the screen.
+int bandCount(int rows)
+{
+    constexpr int minRows = 32;
+    const int wanted = 2 * std::max(1, QThread::idealThreadCount());
+    return std::clamp(rows / minRows, 1, wanted);
+}
+
+// Paints the strokes within an area into rows [firstRow, endRow) of patch, which pictures the
+// area's bounding rectangle. The rows are a window of their own onto the patch's pixels, so bands
+// painted on different threads never touch the same memory, and each pixel comes out as it would
+// from painting the whole patch at once.
+void paintBand(uchar* patchBits, QSize patchSize, qsizetype bytesPerLine, qreal ratio,
+    const QList<StrokePtr>& strokes, const QRegion& area, int firstRow, int endRow)
+{
+    QImage band(patchBits + firstRow * bytesPerLine, patchSize.width(), endRow - firstRow, bytesPerLine,
+        QImage::Format_ARGB32_Premultiplied);
+    band.setDevicePixelRatio(ratio);
+    band.fill(Qt::transparent);
+    const QRect bounds = area.boundingRect();
+    const double top = bounds.top() + firstRow / ratio;
+    const double bottom = bounds.top() + endRow / ratio;
+    // Whole logical rows covering the band: the band's own edges clip the rest.
+    const QRect rows(bounds.left(), static_cast<int>(std::floor(top)), bounds.width(),
+        static_cast<int>(std::ceil(bottom) - std::floor(top)));
+    QPainter painter(&band);
+    painter.translate(-bounds.left(), -top);
+    for (const QRect& rect : area) {
+        const QRect clip = rect & rows;
+        if (clip.isEmpty()) {
+            continue;
+        }
+        // Each rectangle on its own: the painter then skips every stroke that cannot reach it.
+        painter.setClipRect(clip);
+        DrawingPainter(strokes, {}, std::nullopt, 0).paint(painter, QSizeF(bounds.size()));
+    }
 }
 
 } // namespace
@@ -210,10 +268,7 @@ void StrokeRasterCache::paintInBackground(const QList<StrokePtr>& strokes, const
     pendingArea_ = area;
     wanted_ = strokes;
     std::weak_ptr<Inbox> inbox = inbox_;
-    const qreal ratio = devicePixelRatio_;
-    // Strokes are immutable and shared, so the worker reads the same ones safely.
-    QThreadPool::globalInstance()->start([inbox, generation, strokes, area, ratio] {
-        QImage patch = paintedPatch(strokes, area, ratio);
+    const auto handBack = [inbox, generation](QImage patch) {
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [inbox, generation, patch = std::move(patch)] {
@@ -222,7 +277,38 @@ void StrokeRasterCache::paintInBackground(const QList<StrokePtr>& strokes, const
                 }
             },
             Qt::QueuedConnection);
-    });
+    };
+    const QRect bounds = area.boundingRect();
+    if (bounds.isEmpty()) {
+        handBack({});
+        return;
+    }
+    // Allocated here, filled by the bands; the last band to finish hands the picture back.
+    struct Job {
+        QImage patch;
+        std::atomic<int> remaining;
+    };
+    auto job = std::make_shared<Job>();
+    job->patch
+        = QImage((QSizeF(bounds.size()) * devicePixelRatio_).toSize(), QImage::Format_ARGB32_Premultiplied);
+    job->patch.setDevicePixelRatio(devicePixelRatio_);
+    uchar* bits = job->patch.bits();
+    const QSize size = job->patch.size();
+    const qsizetype bytesPerLine = job->patch.bytesPerLine();
+    const int bands = bandCount(size.height());
+    job->remaining = bands;
+    const qreal ratio = devicePixelRatio_;
+    for (int i = 0; i < bands; ++i) {
+        const int firstRow = size.height() * i / bands;
+        const int endRow = size.height() * (i + 1) / bands;
+        // Strokes are immutable and shared, so the workers read the same ones safely.
+        rasterPool().start([=] {
+            paintBand(bits, size, bytesPerLine, ratio, strokes, area, firstRow, endRow);
+            if (job->remaining.fetch_sub(1) == 1) {
+                handBack(std::move(job->patch));
+            }
+        });
+    }
 }
 
 void StrokeRasterCache::receive(quint64 generation, const QImage& patch)

@@ -10,10 +10,18 @@
 #include <QTimer>
 
 #include <X11/Xlib.h>
+#include <utility>
 
 namespace pennoxa {
 
 using x11::WmState;
+
+namespace {
+
+// How long a window manager may take to answer a focus request, even when the machine is busy.
+constexpr qint64 focusAnswerMs = 2000;
+
+} // namespace
 
 X11WindowFacility::X11WindowFacility(x11::XDisplay* display)
     : display_(display)
@@ -26,7 +34,13 @@ X11WindowFacility::X11WindowFacility(x11::XDisplay* display)
     widget_->winId();
     applyHintsBeforeMapping();
     applyInputRegion();
-    connect(widget_, &OverlayWidget::focused, this, [this] { notify(&WindowEventListener::onWindowFocus); });
+    connect(widget_, &OverlayWidget::focused, this, [this] {
+        notify(&WindowEventListener::onWindowFocus);
+        if (std::exchange(blurWhenFocused_, false) && sinceFocusRequest_.elapsed() < focusAnswerMs
+            && isFocused()) {
+            handFocusBelow();
+        }
+    });
     connect(widget_, &OverlayWidget::blurred, this, [this] { notify(&WindowEventListener::onWindowBlur); });
     connect(widget_, &OverlayWidget::closeRequested, this,
         [this] { notify(&WindowEventListener::onWindowClose); });
@@ -190,14 +204,24 @@ void X11WindowFacility::focus()
         // Focus is asked for on the user's behalf (a second launch, the tray icon); Qt's request
         // counts as the application's own, which window managers may refuse as focus stealing.
         x11::requestActivation(display_, nativeWindow());
+        sinceFocusRequest_.start();
+        blurWhenFocused_ = false;
     }
 }
 
 void X11WindowFacility::blur()
 {
-    if (!isFocused()) {
+    if (isFocused()) {
+        handFocusBelow();
         return;
     }
+    // A focus we asked for and have not been given yet: on a fast window manager it would have
+    // arrived before this blur, so it is handed on as soon as it does.
+    blurWhenFocused_ = sinceFocusRequest_.isValid() && sinceFocusRequest_.elapsed() < focusAnswerMs;
+}
+
+void X11WindowFacility::handFocusBelow()
+{
     // Hand the keyboard to the window the user sees below the overlay; focusing the root would only
     // make the window manager give it straight back to the overlay.
     const x11::XWindow below = x11::topmostFocusableWindowExcept(display_, nativeWindow());

@@ -3,6 +3,7 @@
 #include "platform/WindowFacility.h"
 #include "platform/x11/X11Connection.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 
@@ -51,6 +52,7 @@ public:
 private:
     void applyHintsBeforeMapping();
     void applyInputRegion();
+    void handFocusBelow();
     template <typename Event> void notify(Event event);
 
     x11::XDisplay* display_;
@@ -58,6 +60,9 @@ private:
     bool onAllWorkspaces_ = true;
     bool skipTaskbar_ = true;
     bool inputShapes_ = false;
+    // The window manager answers a focus request later; a blur asked for meanwhile must still win.
+    QElapsedTimer sinceFocusRequest_;
+    bool blurWhenFocused_ = false;
     // The overlay starts click-through; the library decides from then on.
     InputRegion inputRegion_ = InputRegion::rectangles({});
     QList<WindowEventListener*> listeners_;
