@@ -4,6 +4,7 @@
 #include "models/MultiWorkspaceState.h"
 #include "models/PreferencesStore.h"
 #include "models/SettingsState.h"
+#include "platform/ChannelRegistry.h"
 #include "platform/CrashHandler.h"
 #include "platform/Facilities.h"
 #include "platform/HotkeyFacility.h"
@@ -129,7 +130,8 @@ int runApp(QApplication& application, const Facilities& facilities)
     });
 
     hotkeys.unregisterAll();
-    WorkspaceService::initialize();
+    WorkspaceService workspaces(ChannelRegistry::instance());
+    workspaces.initialize();
 
     SystemAppearance appearance;
     TrayWindowPort trayWindow(window);

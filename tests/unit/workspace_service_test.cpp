@@ -16,27 +16,19 @@ class WorkspaceServiceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        WorkspaceService::resetForTests();
-        ChannelRegistry::instance().setHandler(
-            channels::workspace, [this](const QString& method, const QVariant&) {
-                if (method != QLatin1String("getCurrentWorkspace")) {
-                    return ChannelReply::notImplemented();
-                }
-                ++calls;
-                return reply;
-            });
+        channels_.setHandler(channels::workspace, [this](const QString& method, const QVariant&) {
+            if (method != QLatin1String("getCurrentWorkspace")) {
+                return ChannelReply::notImplemented();
+            }
+            ++calls;
+            return reply;
+        });
     }
 
-    void TearDown() override
-    {
-        WorkspaceService::resetForTests();
-        ChannelRegistry::instance().removeHandler(channels::workspace);
-    }
-
-    static QList<QTimer*> activePollTimers()
+    QList<QTimer*> activePollTimers() const
     {
         QList<QTimer*> timers;
-        for (QTimer* timer : QCoreApplication::instance()->findChildren<QTimer*>()) {
+        for (QTimer* timer : service_.findChildren<QTimer*>()) {
             if (timer->objectName() == QLatin1String("pennoxa-workspace-poll") && timer->isActive()) {
                 timers.append(timer);
             }
@@ -44,6 +36,8 @@ protected:
         return timers;
     }
 
+    ChannelRegistry channels_;
+    WorkspaceService service_ { channels_ };
     ChannelReply reply = ChannelReply::success(3);
     int calls = 0;
     test::LogCapture log;
@@ -51,9 +45,9 @@ protected:
 
 TEST_F(WorkspaceServiceTest, InitializeRecordsTheAnswerAndPollsEvery500Ms)
 {
-    WorkspaceService::initialize();
+    service_.initialize();
 
-    EXPECT_EQ(WorkspaceService::currentWorkspace(), 3);
+    EXPECT_EQ(service_.currentWorkspace(), 3);
     EXPECT_EQ(calls, 1);
     const auto timers = activePollTimers();
     ASSERT_EQ(timers.size(), 1);
@@ -63,19 +57,19 @@ TEST_F(WorkspaceServiceTest, InitializeRecordsTheAnswerAndPollsEvery500Ms)
 
 TEST_F(WorkspaceServiceTest, TheTimerAsksTheHostAgain)
 {
-    WorkspaceService::initialize();
+    service_.initialize();
     reply = ChannelReply::success(9);
-    EXPECT_TRUE(QTest::qWaitFor([] { return WorkspaceService::currentWorkspace() == 9; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return service_.currentWorkspace() == 9; }, 5000));
     EXPECT_EQ(calls, 2);
 }
 
 TEST_F(WorkspaceServiceTest, AHostWithoutTheMethodLeavesTheNumberUnsetSilently)
 {
-    ChannelRegistry::instance().removeHandler(channels::workspace);
-    WorkspaceService::initialize();
-    WorkspaceService::pollOnceForTests();
+    channels_.removeHandler(channels::workspace);
+    service_.initialize();
+    service_.poll();
 
-    EXPECT_FALSE(WorkspaceService::currentWorkspace());
+    EXPECT_FALSE(service_.currentWorkspace());
     EXPECT_EQ(activePollTimers().size(), 1); // polling goes on regardless
     EXPECT_TRUE(log.lines().isEmpty()) << log.text();
 }
@@ -83,8 +77,8 @@ TEST_F(WorkspaceServiceTest, AHostWithoutTheMethodLeavesTheNumberUnsetSilently)
 TEST_F(WorkspaceServiceTest, TicksKeepTheLastNumberThroughFailuresAndOddAnswers)
 {
     reply = ChannelReply::error(QStringLiteral("GONE"));
-    WorkspaceService::initialize();
-    EXPECT_FALSE(WorkspaceService::currentWorkspace());
+    service_.initialize();
+    EXPECT_FALSE(service_.currentWorkspace());
 
     struct Tick {
         ChannelReply reply;
@@ -101,20 +95,20 @@ TEST_F(WorkspaceServiceTest, TicksKeepTheLastNumberThroughFailuresAndOddAnswers)
     };
     for (const Tick& tick : ticks) {
         reply = tick.reply;
-        WorkspaceService::pollOnceForTests();
-        EXPECT_EQ(WorkspaceService::currentWorkspace(), tick.expected) << "after tick " << calls;
+        service_.poll();
+        EXPECT_EQ(service_.currentWorkspace(), tick.expected) << "after tick " << calls;
     }
     EXPECT_TRUE(log.lines().isEmpty()) << log.text();
 }
 
 TEST_F(WorkspaceServiceTest, InitializingTwiceLeavesOnePollTimer)
 {
-    WorkspaceService::initialize();
+    service_.initialize();
     reply = ChannelReply::success(4);
-    WorkspaceService::initialize();
+    service_.initialize();
 
     EXPECT_EQ(activePollTimers().size(), 1);
-    EXPECT_EQ(WorkspaceService::currentWorkspace(), 4);
+    EXPECT_EQ(service_.currentWorkspace(), 4);
 }
 
 } // namespace

@@ -33,11 +33,6 @@ void ChannelRegistry::removeHandler(const QString& channel)
     handlers_.remove(channel);
 }
 
-bool ChannelRegistry::hasHandler(const QString& channel) const
-{
-    return handlers_.contains(channel);
-}
-
 ChannelReply ChannelRegistry::invoke(
     const QString& channel, const QString& method, const QVariant& argument) const
 {

@@ -37,7 +37,6 @@ public:
 
     void setHandler(const QString& channel, ChannelHandler handler);
     void removeHandler(const QString& channel);
-    bool hasHandler(const QString& channel) const;
 
     ChannelReply invoke(const QString& channel, const QString& method, const QVariant& argument = {}) const;
 

@@ -22,8 +22,6 @@ constexpr int maxFrames = 64;
 // Everything the handler reads is prepared before any crash: no allocation, no locks inside it.
 char folderPath[512];
 char versionText[64];
-bool installed = false;
-std::array<struct sigaction, crashSignals.size()> previous {};
 std::array<char, 64 * 1024> alternateStack;
 
 // A fixed-size text built without the allocator.
@@ -201,21 +199,9 @@ bool CrashHandler::install(const QString& folder, const QString& version)
     action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
     sigemptyset(&action.sa_mask);
     for (size_t i = 0; i < crashSignals.size(); ++i) {
-        ::sigaction(crashSignals[i], &action, installed ? nullptr : &previous[i]);
+        ::sigaction(crashSignals[i], &action, nullptr);
     }
-    installed = true;
     return true;
-}
-
-void CrashHandler::uninstall()
-{
-    if (!installed) {
-        return;
-    }
-    for (size_t i = 0; i < crashSignals.size(); ++i) {
-        ::sigaction(crashSignals[i], &previous[i], nullptr);
-    }
-    installed = false;
 }
 
 } // namespace pennoxa

@@ -15,8 +15,6 @@ public:
 
     // False, with nothing installed, when the folder cannot be made or its path is too long.
     static bool install(const QString& folder, const QString& version);
-    // Puts back the handlers that were there before install.
-    static void uninstall();
 };
 
 } // namespace pennoxa

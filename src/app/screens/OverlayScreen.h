@@ -80,7 +80,6 @@ public:
     ScreenshotPreviewPopup* screenshotPreview() const;
     RegionSelector* regionSelector() const;
     bool isSnackBarShown() const { return snackBarShown_; }
-    bool isScreenshotRunning() const { return screenshotRunning_; }
     void openSettings(int tab) { openSettingsTab(tab); }
     void closeSettings();
     SettingsWindow* settingsWindow() const { return settingsWindow_; }
@@ -90,10 +89,8 @@ public:
     bool isWindowFocused() const { return windowFocused_; }
     bool isPointerOverUi() const { return pointerOverUi_; }
     int openMenus() const { return openMenus_; }
-    bool isModifierClickThrough() const { return modifierClickThrough_; }
     bool areHotkeysRegistered() const;
     const std::optional<QString>& previewPath() const { return previewPath_; }
-    HotkeyService& hotkeyService() { return *hotkeyService_; }
     DrawingCanvas* canvas() const { return canvas_; }
     WhiteboardBackground* whiteboard() const { return whiteboard_; }
     FloatingToolbar* toolbar() const { return toolbar_; }

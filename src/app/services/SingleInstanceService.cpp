@@ -102,11 +102,6 @@ void SingleInstanceService::startFocusServer(std::function<void()> onFocus)
     }
 }
 
-bool SingleInstanceService::isFocusServerRunning()
-{
-    return focusServer && focusServer->isListening();
-}
-
 void SingleInstanceService::stopFocusServer()
 {
     FocusServer* server = focusServer;

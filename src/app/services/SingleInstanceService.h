@@ -24,7 +24,6 @@ public:
     static void releaseLock();
 
     static QString lockFilePath();
-    static bool isFocusServerRunning();
 
 private:
     static void stopFocusServer();

@@ -2,24 +2,28 @@
 
 #include "platform/ChannelRegistry.h"
 
-#include <QCoreApplication>
-#include <QPointer>
-#include <QTimer>
-
 namespace pennoxa {
 
 namespace {
 
 constexpr int pollIntervalMs = 500;
 
-std::optional<int> currentNumber;
-QPointer<QTimer> pollTimer;
+} // namespace
+
+WorkspaceService::WorkspaceService(const ChannelRegistry& channels, QObject* parent)
+    : QObject(parent)
+    , channels_(channels)
+    , pollTimer_(this)
+{
+    pollTimer_.setObjectName(QStringLiteral("pennoxa-workspace-poll"));
+    pollTimer_.setInterval(pollIntervalMs);
+    connect(&pollTimer_, &QTimer::timeout, this, &WorkspaceService::poll);
+}
 
 // None for an error, "not implemented", a none answer or anything that is not an integer.
-std::optional<int> askHost()
+std::optional<int> WorkspaceService::askHost() const
 {
-    const ChannelReply reply
-        = ChannelRegistry::instance().invoke(channels::workspace, QStringLiteral("getCurrentWorkspace"));
+    const ChannelReply reply = channels_.invoke(channels::workspace, QStringLiteral("getCurrentWorkspace"));
     if (!reply.isSuccess()) {
         return std::nullopt;
     }
@@ -37,49 +41,20 @@ std::optional<int> askHost()
     }
 }
 
-} // namespace
-
 void WorkspaceService::initialize()
 {
     if (const auto number = askHost()) {
-        currentNumber = number;
+        currentNumber_ = number;
     }
-    startPolling();
-}
-
-std::optional<int> WorkspaceService::currentWorkspace()
-{
-    return currentNumber;
-}
-
-void WorkspaceService::startPolling()
-{
-    delete pollTimer.data();
-    // Owned by the application object so it lives exactly as long as the event loop it runs on.
-    pollTimer = new QTimer(QCoreApplication::instance());
-    pollTimer->setObjectName(QStringLiteral("pennoxa-workspace-poll"));
-    pollTimer->setInterval(pollIntervalMs);
-    QObject::connect(pollTimer.data(), &QTimer::timeout, pollTimer.data(), [] { poll(); });
-    pollTimer->start();
+    pollTimer_.start();
 }
 
 void WorkspaceService::poll()
 {
     const auto number = askHost();
-    if (number && number != currentNumber) {
-        currentNumber = number;
+    if (number && number != currentNumber_) {
+        currentNumber_ = number;
     }
-}
-
-void WorkspaceService::pollOnceForTests()
-{
-    poll();
-}
-
-void WorkspaceService::resetForTests()
-{
-    delete pollTimer.data();
-    currentNumber.reset();
 }
 
 } // namespace pennoxa

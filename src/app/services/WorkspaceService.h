@@ -1,26 +1,38 @@
 #pragma once
 
+#include <QObject>
+#include <QTimer>
+
 #include <optional>
 
 namespace pennoxa {
 
+class ChannelRegistry;
+
 // Keeps the number of the current desktop workspace, asking the host every 500 ms. The number is
 // only recorded: the annotations are the same on every workspace. Channel failures are swallowed.
-class WorkspaceService {
+class WorkspaceService : public QObject {
+    Q_OBJECT
+
 public:
-    WorkspaceService() = delete;
+    explicit WorkspaceService(const ChannelRegistry& channels, QObject* parent = nullptr);
 
     // Asks once, then (re)starts the poll; calling it again leaves a single poll timer.
-    static void initialize();
-    static std::optional<int> currentWorkspace(); // none until the host first answered
+    void initialize();
+    std::optional<int> currentWorkspace() const
+    {
+        return currentNumber_;
+    } // none until the host first answered
 
-    // Test hooks: run one poll tick now, and stop the poll and forget the number.
-    static void pollOnceForTests();
-    static void resetForTests();
+    // Runs one poll tick now.
+    void poll();
 
 private:
-    static void startPolling();
-    static void poll();
+    std::optional<int> askHost() const;
+
+    const ChannelRegistry& channels_;
+    QTimer pollTimer_;
+    std::optional<int> currentNumber_;
 };
 
 } // namespace pennoxa

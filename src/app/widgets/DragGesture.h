@@ -24,7 +24,6 @@ public:
     bool release();
 
     bool isPressed() const { return pressed_; }
-    bool isDragging() const { return dragging_; }
 
 private:
     bool pressed_ = false;

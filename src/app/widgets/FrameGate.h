@@ -23,7 +23,6 @@ public:
     explicit FrameGate(QObject* parent = nullptr);
 
     void update(QWidget* widget, const QRegion& region);
-    bool hasPending() const { return timer_.isActive(); }
 
 private:
     void flush();

@@ -28,7 +28,6 @@ public:
     // resolution (draw it stretched). While a new source is being blurred the previous source's
     // picture stands in; null when there is none yet.
     const QImage* blurred(double sigma, QSizeF overlaySize);
-    bool isBlurring() const { return !pending_.empty(); }
 
 private:
     struct Blurred {

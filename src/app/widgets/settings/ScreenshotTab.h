@@ -25,7 +25,6 @@ public:
 
     void setFolderPicker(FolderPicker picker) { picker_ = std::move(picker); }
     void browse(); // as the "Browse" button does
-    bool isPickerOpen() const { return pickerOpen_; }
     bool isFolderSectionShown() const;
     QString shownPath() const;
     SegmentedChoice* modeChoice() const { return mode_; }

@@ -73,7 +73,6 @@ public:
     QWidget* tabButton(int tab) const;
     IconButton* closeButton() const { return closeButton_; }
     QWidget* titleBar() const { return titleBar_; }
-    QWidget* bottomStrip() const { return bottomStrip_; }
     const SettingsLook& look() const { return look_; }
 
 protected:

@@ -70,11 +70,8 @@ public:
     DragHandle* handle() const { return handle_; }
     MenuCoordinator* menuCoordinator() const { return coordinator_; }
     QColor borderColor() const;
-    bool isGlowing() const { return decoration_.glow; }
     const QList<BoxShadow>& shadows() const;
-    QSize targetSize() const { return targetSize_; }
     DrawingTool lastDrawTool() const { return lastDrawTool_; }
-    DrawingTool lastShapeTool() const { return lastShapeTool_; }
 
 Q_SIGNALS:
     void inputRegionChanged(const QRegion& region);

@@ -35,7 +35,6 @@ public:
     bool isPopupOpen() const { return popup_ != nullptr; }
     ToolbarPopup* popup() const { return popup_; }
     bool isHovered() const { return isHovered_; }
-    bool isMenuHovered() const { return isMenuHovered_; }
     bool openedByClick() const { return openedByClick_; }
     QTimer& closeCheckTimer() { return closeTimer_; }
 

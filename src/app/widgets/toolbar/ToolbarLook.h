@@ -24,7 +24,6 @@ struct ToolbarLook {
     QColor rowHover() const;
     QColor tooltipBackground() const;
     QColor tooltipText() const;
-    qreal shadowOpacity() const { return dark ? 0.3 : 0.12; }
     qreal popupShadowOpacity() const { return dark ? 0.4 : 0.15; }
 
     friend bool operator==(const ToolbarLook&, const ToolbarLook&) = default;
