@@ -8,8 +8,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 PENNOXA_BUILD_DIR="$root/build" "$root/scripts/build.sh"
 # Unit and widget tests in parallel; the end-to-end tests one at a time, each in its own X session.
 ctest --test-dir "$root/build" --output-on-failure --timeout 300 -j "$(nproc)" -LE e2e
-# A failing end-to-end test is run again (up to three tries): the desktop-pictures test still fails
-# about one run in three here with its first stroke missing, cause not found yet.
+# A failing end-to-end test is run again (up to three tries). The desktop-pictures test's lost first
+# stroke (a late focus answer from the window manager) is fixed; drop the retries once runs show none.
 ctest --test-dir "$root/build" --output-on-failure --timeout 300 -L e2e --repeat until-pass:3
 
 PENNOXA_BUILD_DIR="$root/build-sanitize" "$root/scripts/build.sh" \
