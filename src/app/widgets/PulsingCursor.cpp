@@ -25,9 +25,7 @@ constexpr double glowStep = 0.25;
 // The pulse is a slow, soft animation: 30 frames a second show it smoothly.
 constexpr int ringFrameMs = 33;
 
-// One frame of the ring: a thin circle, with a soft blurred halo drawn over it. Both come from
-// pictures: an antialiased circle drawn live spans enough rows for the raster engine to hand its
-// fill to worker threads and wait for them, which costs more than the drawing itself.
+// One frame of the ring: a thin circle, with a soft blurred halo drawn over it.
 class PulsingRingPainter {
 public:
     PulsingRingPainter(QPointF centre, QRgb color, double scale, double opacity)
@@ -41,14 +39,16 @@ public:
     void paint(QPainter& painter, GlowPictures& glows) const
     {
         const double radius = baseRadius * scale_;
-        // Coverage and blurring are linear, so the circle and glow at full strength faded by the
-        // opacity are those of the faded colour: one pair of pictures per radius serves every frame.
-        const GlowPictures::Picture& picture = glows.at(color_, radius);
-        const QPointF topLeft = centre_ - QPointF(picture.centre, picture.centre);
         painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(withOpacity(opacity_), ringWidth));
+        painter.drawEllipse(centre_, radius, radius);
+        // Blurring is linear, so the glow at full strength faded by the opacity is the glow of
+        // the faded colour: one picture per radius serves every frame.
+        const GlowPictures::Picture& glow = glows.at(color_, radius);
         painter.setOpacity(opacity_);
-        painter.drawImage(topLeft, picture.ring);
-        painter.drawImage(topLeft, picture.glow);
+        painter.drawImage(centre_ - QPointF(glow.centre, glow.centre), glow.image);
         painter.restore();
     }
 
@@ -59,6 +59,13 @@ public:
     }
 
 private:
+    QColor withOpacity(double opacity) const
+    {
+        QColor c = QColor::fromRgba(color_);
+        c.setAlphaF(static_cast<float>(opacity));
+        return c;
+    }
+
     QPointF centre_;
     QRgb color_;
     double scale_;
@@ -80,26 +87,19 @@ const GlowPictures::Picture& GlowPictures::at(QRgb color, double radius)
         return found->second;
     }
     const double r = step * glowStep;
-    // A whole-pixel offset keeps the pictures on the pixel grid for a pointer on it.
-    const double centre = std::ceil(r + glowReach);
+    const double centre = r + glowReach;
     const int side = static_cast<int>(std::ceil(2.0 * centre));
-    const auto circle = [&](const QColor& color, double width) {
-        QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(color, width));
-        painter.drawEllipse(QPointF(centre, centre), r, r);
-        return image;
-    };
-    QColor halo = QColor::fromRgb(rgb);
-    halo.setAlphaF(static_cast<float>(glowAlpha));
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor c = QColor::fromRgb(rgb);
+    c.setAlphaF(static_cast<float>(glowAlpha));
+    painter.setPen(QPen(c, glowWidth));
+    painter.drawEllipse(QPointF(centre, centre), r, r);
+    painter.end();
     ++madeCount_;
-    return pictures_
-        .emplace(step,
-            Picture { circle(QColor::fromRgb(rgb), ringWidth),
-                gaussianBlurred(circle(halo, glowWidth), glowSigma), centre })
-        .first->second;
+    return pictures_.emplace(step, Picture { gaussianBlurred(image, glowSigma), centre }).first->second;
 }
 
 PulsingCursor::PulsingCursor(QWidget* parent)

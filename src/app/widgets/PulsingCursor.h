@@ -1,6 +1,5 @@
 #pragma once
 
-#include "models/DrawingDefaults.h"
 #include "widgets/Easing.h"
 
 #include <QElapsedTimer>
@@ -16,13 +15,11 @@ namespace pennoxa {
 
 class FrameGate;
 
-// The ring's circle and its soft halo, drawn and blurred once per radius step and colour rather
-// than on every frame.
+// The ring's soft halo, blurred once per radius step and colour rather than on every frame.
 class GlowPictures {
 public:
     struct Picture {
-        QImage ring;
-        QImage glow;
+        QImage image;
         double centre = 0; // offset of the ring's centre from the picture's top-left, both ways
     };
 
@@ -70,7 +67,7 @@ private:
     double eased() const;
 
     QPointF position_;
-    QRgb color_ = initialDrawingColor;
+    QRgb color_ = 0xFFF44336;
     QEasingCurve curve_ = easeOutCurve();
     QVariantAnimation animation_;
     double paintedScale_ = 0.0;
