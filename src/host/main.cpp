@@ -10,6 +10,7 @@
 #include "platform/x11/X11OverlayCapture.h"
 #include "platform/x11/X11ScreenCapture.h"
 #include "platform/x11/X11WindowFacility.h"
+#include "services/SingleInstanceService.h"
 
 #include <QApplication>
 
@@ -63,7 +64,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(PENNOXA_VERSION));
     // Closing the overlay leaves the process running; the library ends it.
     QApplication::setQuitOnLastWindowClosed(false);
-    if (pennoxa::handOverToRunningInstance()) {
+    pennoxa::SingleInstanceService instance;
+    if (pennoxa::handOverToRunningInstance(instance)) {
         return 0;
     }
 
@@ -73,8 +75,8 @@ int main(int argc, char** argv)
     pennoxa::X11OverlayCapture capture(display, window);
     pennoxa::X11ScreenCapture screenCapture(capture);
     pennoxa::X11CurrentDesktop desktop(display);
-    pennoxa::HostChannels channels(
-        pennoxa::ChannelRegistry::instance(), capture, desktop, QCoreApplication::applicationFilePath());
+    pennoxa::ChannelRegistry registry;
+    pennoxa::HostChannels channels(registry, capture, desktop, QCoreApplication::applicationFilePath());
 
     pennoxa::x11::X11HotkeyFacility hotkeys;
 
@@ -85,5 +87,5 @@ int main(int argc, char** argv)
     if (hotkeys.isConnected()) {
         facilities.hotkeys = &hotkeys;
     }
-    return pennoxa::runApp(application, facilities);
+    return pennoxa::runApp(application, facilities, registry, instance);
 }

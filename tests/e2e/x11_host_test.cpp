@@ -89,7 +89,7 @@ protected:
         window = std::make_unique<X11WindowFacility>(x11::display());
         capture = std::make_unique<X11OverlayCapture>(x11::display(), *window);
         channels = std::make_unique<HostChannels>(
-            ChannelRegistry::instance(), *capture, desktop, QCoreApplication::applicationFilePath());
+            registry, *capture, desktop, QCoreApplication::applicationFilePath());
     }
 
     void TearDown() override
@@ -111,6 +111,8 @@ protected:
     }
 
     X11CurrentDesktop desktop { x11::display() };
+    ChannelRegistry registry;
+    MultiMonitorService displays { registry };
     std::unique_ptr<X11WindowFacility> window;
     std::unique_ptr<X11OverlayCapture> capture;
     std::unique_ptr<HostChannels> channels;
@@ -121,10 +123,10 @@ TEST_F(X11HostTest, ScreenChannelAndTotalBoundsUseThePrimaryDisplaysOrigin)
     const bool stacked = qgetenv("E2E_LAYOUT") == "stacked";
     const QList<QRectF> expected = stacked ? QList<QRectF> { { 0, 0, 1920, 1080 }, { 0, -1080, 1920, 1080 } }
                                            : QList<QRectF> { { 0, 0, 1920, 1080 }, { 1920, 180, 1440, 900 } };
-    EXPECT_EQ(MultiMonitorService::getAllDisplayBounds(), expected);
+    EXPECT_EQ(displays.getAllDisplayBounds(), expected);
 
     const QRectF total = stacked ? QRectF(0, -1080, 1920, 2160) : QRectF(0, 0, 3360, 1080);
-    EXPECT_EQ(MultiMonitorService::getTotalBounds(), total);
+    EXPECT_EQ(displays.getTotalBounds(), total);
 
     window->setBounds(total);
     window->show();
@@ -139,8 +141,8 @@ TEST_F(X11HostTest, WorkspaceChannelFollowsTheCurrentDesktop)
         run(QStringLiteral("wmctrl"), { QStringLiteral("-s"), QString::number(desktopNumber) });
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
-                const ChannelReply reply = ChannelRegistry::instance().invoke(
-                    channels::workspace, QStringLiteral("getCurrentWorkspace"));
+                const ChannelReply reply
+                    = registry.invoke(channels::workspace, QStringLiteral("getCurrentWorkspace"));
                 return reply.isSuccess() && reply.value == QVariant(desktopNumber);
             },
             5000))
@@ -150,7 +152,6 @@ TEST_F(X11HostTest, WorkspaceChannelFollowsTheCurrentDesktop)
 
 TEST_F(X11HostTest, AutostartEntryIsWrittenValidAndRemovedThroughTheChannel)
 {
-    auto& registry = ChannelRegistry::instance();
     const QString path
         = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/autostart/pennoxa.desktop");
     const auto setEnabled = [&](bool enabled) {
@@ -183,7 +184,6 @@ TEST_F(X11HostTest, CaptureLeavesTheOverlayOutOnlyWhileExcluded)
     below.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&below));
     showOverlay(QRectF(50, 50, 200, 150));
-    auto& registry = ChannelRegistry::instance();
     const auto captureCentre = [&]() -> std::optional<QRgb> {
         const ChannelReply reply = registry.invoke(channels::capture, QStringLiteral("captureDesktop"));
         QFuture<QImage> picture = reply.value.value<QFuture<QImage>>();

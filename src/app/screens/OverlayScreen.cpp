@@ -60,12 +60,13 @@ constexpr int snackBarForcedCloseMs = 2100;
 } // namespace
 
 OverlayScreen::OverlayScreen(MultiWorkspaceState& model, SettingsState& settings, WindowFacility& window,
-    HotkeyFacility& hotkeys, QWidget* parent)
+    HotkeyFacility& hotkeys, const MultiMonitorService& displays, QWidget* parent)
     : QWidget(parent)
     , model_(&model)
     , settings_(&settings)
     , window_(window)
     , hotkeys_(hotkeys)
+    , displays_(displays)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::StrongFocus);
@@ -93,7 +94,7 @@ OverlayScreen::OverlayScreen(MultiWorkspaceState& model, SettingsState& settings
     connect(&settings, &SettingsState::changed, this, &OverlayScreen::onSettingsChanged);
 
     // Made first, so it lies under the canvas.
-    whiteboard_ = new WhiteboardBackground(settings, this);
+    whiteboard_ = new WhiteboardBackground(settings, displays_, this);
     whiteboard_->setShown(model.isWhiteboardMode());
     canvas_ = new DrawingCanvas(model, settings, systemClock(), this);
     toolbarModel_ = std::make_unique<ToolbarModelPort>(model);
@@ -447,13 +448,13 @@ void OverlayScreen::openSettingsTab(int tab)
     // The window's rectangle is part of the input region, so it follows every drag step.
     callbacks.onPositionChanged = [this](QPointF) { applyControlRegion(); };
     callbacks.onRecordingChanged = [this](bool recording) { setShortcutRecording(recording); };
-    settingsWindow_ = new SettingsWindow(*settings_, *model_, std::move(callbacks), tab, this);
+    settingsWindow_ = new SettingsWindow(*settings_, *model_, displays_, std::move(callbacks), tab, this);
     settingsWindow_->setPlacementSources(
         [this] {
             // Program coordinates start at the primary display; the overlay's at the union's corner.
-            const QPointF origin = MultiMonitorService::getTotalOffset();
+            const QPointF origin = displays_.getTotalOffset();
             QList<QRectF> displays;
-            for (const QRectF& bounds : MultiMonitorService::getAllDisplayBounds()) {
+            for (const QRectF& bounds : displays_.getAllDisplayBounds()) {
                 displays.append(bounds.translated(-origin));
             }
             return displays;

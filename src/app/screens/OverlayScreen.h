@@ -22,6 +22,7 @@ class DrawingCanvas;
 class FloatingToolbar;
 class HotkeyScopeSync;
 class MessageBar;
+class MultiMonitorService;
 class MultiWorkspaceState;
 class RegionSelector;
 class ScreenshotPreviewPopup;
@@ -39,8 +40,9 @@ class OverlayScreen final : public QWidget, private WindowEventListener {
     Q_OBJECT
 
 public:
+    // displays say where the monitors lie, for the whiteboard and the settings window.
     OverlayScreen(MultiWorkspaceState& model, SettingsState& settings, WindowFacility& window,
-        HotkeyFacility& hotkeys, QWidget* parent = nullptr);
+        HotkeyFacility& hotkeys, const MultiMonitorService& displays, QWidget* parent = nullptr);
     ~OverlayScreen() override;
 
     // Plug-in points for the shortcut handlers, hold-to-interact, the wheel and the tray.
@@ -145,6 +147,7 @@ private:
     QPointer<SettingsState> settings_;
     WindowFacility& window_;
     HotkeyFacility& hotkeys_;
+    const MultiMonitorService& displays_;
     std::unique_ptr<HotkeyService> hotkeyService_;
     std::unique_ptr<HotkeyScopeSync> hotkeySync_;
     std::function<bool(QKeyEvent&)> keyHandler_;

@@ -51,10 +51,27 @@ QByteArray encodePng(const QImage& image, QString* error)
 
 } // namespace
 
-ScreenshotService::ScreenshotService(Clock clock)
-    : clock_(std::move(clock))
+// Long enough for a compositor to draw a frame or two without the overlay.
+constexpr int defaultCompositorSettleMs = 100;
+
+struct ScreenshotService::OverlayFreeState {
+    int settleMs = defaultCompositorSettleMs;
+    std::function<QImage()> grabber;
+    // Overlapping captures share one exclusion, so the first to finish cannot bring the overlay
+    // back into the second's picture.
+    int exclusionHolders = 0;
+    QMutex pendingMutex;
+    QSet<QString> pendingFiles;
+};
+
+ScreenshotService::ScreenshotService(const ChannelRegistry& channels, Clock clock)
+    : channels_(channels)
+    , clock_(std::move(clock))
+    , overlayFree_(std::make_unique<OverlayFreeState>())
 {
 }
+
+ScreenshotService::~ScreenshotService() = default;
 
 // The user's screenshots
 
@@ -235,25 +252,6 @@ bool ScreenshotService::copyFileToClipboard(const QString& path, QString* error)
 
 namespace {
 
-// Long enough for a compositor to draw a frame or two without the overlay.
-constexpr int defaultCompositorSettleMs = 100;
-
-struct OverlayFreeState {
-    int settleMs = defaultCompositorSettleMs;
-    std::function<QImage()> grabber;
-    // Overlapping captures share one exclusion, so the first to finish cannot bring the overlay
-    // back into the second's picture.
-    int exclusionHolders = 0;
-    QMutex pendingMutex;
-    QSet<QString> pendingFiles;
-};
-
-OverlayFreeState& overlayFree()
-{
-    static OverlayFreeState state;
-    return state;
-}
-
 QImage grabScreens()
 {
     QScreen* screen = QGuiApplication::primaryScreen();
@@ -300,8 +298,8 @@ QString ScreenshotService::temporaryName(const QString& prefix)
 
 bool ScreenshotService::setExcludeFromCapture(bool excluded)
 {
-    const ChannelReply reply = ChannelRegistry::instance().invoke(
-        channels::capture, QStringLiteral("setExcludeFromCapture"), excluded);
+    const ChannelReply reply
+        = channels_.invoke(channels::capture, QStringLiteral("setExcludeFromCapture"), excluded);
     return reply.isSuccess() && reply.value.typeId() == QMetaType::Bool && reply.value.toBool();
 }
 
@@ -325,8 +323,7 @@ void ScreenshotService::releaseExclusion()
 
 void ScreenshotService::captureDesktopBelowOverlay(SnapshotAnswer done)
 {
-    const ChannelReply reply
-        = ChannelRegistry::instance().invoke(channels::capture, QStringLiteral("captureDesktop"));
+    const ChannelReply reply = channels_.invoke(channels::capture, QStringLiteral("captureDesktop"));
     const auto snapshotOf = [](QImage image) {
         return image.isNull() ? std::nullopt : std::optional(Snapshot { std::move(image), {} });
     };
@@ -388,9 +385,9 @@ void ScreenshotService::captureOverlaySnapshot(SnapshotAnswer done)
     // Waiting on the event loop, not in the host, keeps the UI responsive while the compositor
     // takes the overlay off the screen.
     QTimer::singleShot(excluded ? overlayFree().settleMs : 0, QCoreApplication::instance(),
-        [excluded, failure, done = std::move(done)] {
+        [this, excluded, failure, done = std::move(done)] {
             auto answered = std::make_shared<bool>(false);
-            const auto finish = [excluded, failure, done, answered](std::optional<Snapshot> snapshot) {
+            const auto finish = [this, excluded, failure, done, answered](std::optional<Snapshot> snapshot) {
                 *answered = true;
                 try {
                     if (!snapshot) {
@@ -456,7 +453,7 @@ void ScreenshotService::captureOverlaySnapshotImage(ImageAnswer done)
 
 void ScreenshotService::captureOverlaySnapshotToFile(const QString& folder, PathAnswer done)
 {
-    captureOverlaySnapshot([folder, done = std::move(done)](std::optional<Snapshot> snapshot) {
+    captureOverlaySnapshot([this, folder, done = std::move(done)](std::optional<Snapshot> snapshot) {
         const QString failure = QStringLiteral("ScreenshotService.captureOverlaySnapshotToFile failed: ");
         if (!snapshot) {
             // A capture with the overlay on it would show the overlay inside its own picture.
@@ -469,7 +466,7 @@ void ScreenshotService::captureOverlaySnapshotToFile(const QString& folder, Path
             QMutexLocker lock(&overlayFree().pendingMutex);
             overlayFree().pendingFiles.insert(path);
         }
-        const auto settle = [path] {
+        const auto settle = [this, path] {
             QMutexLocker lock(&overlayFree().pendingMutex);
             return overlayFree().pendingFiles.remove(path);
         };
