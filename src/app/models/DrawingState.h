@@ -5,6 +5,7 @@
 #include "models/DrawingDefaults.h"
 #include "models/DrawingTool.h"
 #include "models/LaserTrails.h"
+#include "models/OverlayFlags.h"
 #include "models/Stroke.h"
 #include "models/StrokeWidthTable.h"
 #include "models/TextElement.h"
@@ -41,7 +42,8 @@ using AnnotationCompositor = std::function<QImage(const QImage& desktop, const A
 // The observable model of the annotations on screen. Every change ends in one `changed()` and a
 // rising `version()` (an operation made of several changes, such as selecting a tool, which also
 // clears both selections, announces each); undo, redo and clear are also announced on
-// `drawingEvent()`, delivered queued so listeners run after the operation has returned.
+// `drawingEvent()`, delivered queued so listeners run after the operation has returned. The tool,
+// the colour and three of the modes also say when they change, just before that notification.
 class DrawingState : public QObject {
     Q_OBJECT
 
@@ -68,16 +70,16 @@ public:
     PrivacyEffect currentPrivacyEffect() const { return currentPrivacyEffect_; }
     double strokeWidthForTool(DrawingTool tool) const;
 
-    bool isDrawingMode() const { return isDrawingMode_; }
+    bool isDrawingMode() const { return flags_.isDrawingMode(); }
     bool isDrawing() const { return isDrawing_; }
-    bool isTextEntryActive() const { return isTextEntryActive_; }
-    bool isWhiteboardMode() const { return isWhiteboardMode_; }
-    bool isToolbarCollapsed() const { return isToolbarCollapsed_; }
-    bool isLocating() const { return isLocating_; }
-    bool areDrawingsVisible() const { return areDrawingsVisible_; }
-    bool isDraggingToolbar() const { return isDraggingToolbar_; }
-    bool isModifierClickThroughActive() const { return isModifierClickThroughActive_; }
-    QPointF toolbarPosition() const { return toolbarPosition_; }
+    bool isTextEntryActive() const { return flags_.isTextEntryActive(); }
+    bool isWhiteboardMode() const { return flags_.isWhiteboardMode(); }
+    bool isToolbarCollapsed() const { return flags_.isToolbarCollapsed(); }
+    bool isLocating() const { return flags_.isLocating(); }
+    bool areDrawingsVisible() const { return flags_.areDrawingsVisible(); }
+    bool isDraggingToolbar() const { return flags_.isDraggingToolbar(); }
+    bool isModifierClickThroughActive() const { return flags_.isModifierClickThroughActive(); }
+    QPointF toolbarPosition() const { return flags_.toolbarPosition(); }
     quint64 version() const { return version_; }
 
     std::optional<QString> magnifierBackgroundImagePath() const { return magnifierBackgroundImagePath_; }
@@ -174,6 +176,11 @@ Q_SIGNALS:
     void changed();
     void drawingEvent(pennoxa::DrawingEvent event);
     void contentLoaded();
+    void toolChanged(pennoxa::DrawingTool tool);
+    void colorChanged(QRgb color);
+    void drawingModeChanged(bool isDrawingMode);
+    void textEntryActiveChanged(bool isTextEntryActive);
+    void toolbarCollapsedChanged(bool isToolbarCollapsed);
 
 private:
     struct PendingLoad;
@@ -181,6 +188,9 @@ private:
     friend class DrawAction;
 
     void notify();
+    // Every change of the tool and the colour passes here, so each is announced once.
+    void assignTool(DrawingTool tool);
+    void assignColor(QRgb color);
     void finishBackgroundLoad();
     void applyContent(DrawingContent content);
     void sendEvent(DrawingEvent event);
@@ -204,9 +214,7 @@ private:
     std::vector<std::unique_ptr<DrawAction>> undoStack_;
     std::vector<std::unique_ptr<DrawAction>> redoStack_;
     QList<DrawingPoint> currentPoints_;
-    bool isDrawingMode_ = false;
     bool isDrawing_ = false;
-    bool isTextEntryActive_ = false;
     QRgb currentColor_ = initialDrawingColor;
     double currentStrokeWidth_ = mediumStrokeWidth;
     bool useSeparateStrokeWidths_ = true;
@@ -214,19 +222,12 @@ private:
     StrokeWidthTable strokeWidths_;
     DrawingTool currentTool_ = DrawingTool::cursor;
     PrivacyEffect currentPrivacyEffect_;
-    QPointF toolbarPosition_ = defaultToolbarPosition;
-    bool isDraggingToolbar_ = false;
-    bool isToolbarCollapsed_ = false;
-    bool isLocating_ = false;
-    bool areDrawingsVisible_ = true;
+    OverlayFlags flags_;
     quint64 version_ = 0;
-    bool wasWhiteboardBeforeCollapse_ = false;
     LaserTrails laser_;
     QTimer locateTimer_;
-    bool isModifierClickThroughActive_ = false;
     std::optional<QString> magnifierBackgroundImagePath_;
     QImage frozenBackground_;
-    bool isWhiteboardMode_ = false;
     bool disposed_ = false;
     DesktopCaptureSource* captureSource_ = nullptr;
     AnnotationCompositor compositor_;

@@ -27,6 +27,8 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <utility>
+
 namespace pennoxa {
 
 namespace {
@@ -81,11 +83,14 @@ OverlayScreen::OverlayScreen(MultiWorkspaceState& model, SettingsState& settings
     });
     createHotkeyService({});
 
-    lastDrawingMode_ = model.isDrawingMode();
-    lastTool_ = model.currentTool();
-    lastToolbarCollapsed_ = model.isToolbarCollapsed();
-    lastTextEntry_ = model.isTextEntryActive();
-    lastColor_ = model.currentColor();
+    connect(&model, &MultiWorkspaceState::colorChanged, this, [this] { pendingModelChanges_.color = true; });
+    connect(&model, &MultiWorkspaceState::toolChanged, this, [this] { pendingModelChanges_.tool = true; });
+    connect(&model, &MultiWorkspaceState::toolbarCollapsedChanged, this,
+        [this] { pendingModelChanges_.toolbarCollapsed = true; });
+    connect(&model, &MultiWorkspaceState::textEntryActiveChanged, this,
+        [this] { pendingModelChanges_.textEntry = true; });
+    connect(&model, &MultiWorkspaceState::drawingModeChanged, this,
+        [this] { pendingModelChanges_.drawingMode = true; });
     connect(&model, &MultiWorkspaceState::changed, this, &OverlayScreen::handleStateChange);
 
     lastDefaultColor_ = settings.defaultColor();
@@ -231,35 +236,22 @@ void OverlayScreen::handleStateChange()
         return;
     }
     MultiWorkspaceState& model = *model_;
+    const ModelChanges changes = std::exchange(pendingModelChanges_, {});
     whiteboard_->setShown(model.isWhiteboardMode());
-    if (model.currentColor() != lastColor_) {
-        lastColor_ = model.currentColor();
+    if (changes.color) {
         // Remembered first, so the settings' notification is not echoed back into the model.
-        lastDefaultColor_ = lastColor_;
+        lastDefaultColor_ = model.currentColor();
         if (settings_) {
-            settings_->setDefaultColor(lastColor_);
+            settings_->setDefaultColor(lastDefaultColor_);
         }
     }
-    bool scopeChanged = false;
-    if (model.currentTool() != lastTool_) {
-        lastTool_ = model.currentTool();
-        scopeChanged = true;
-    }
-    if (model.isToolbarCollapsed() != lastToolbarCollapsed_) {
-        lastToolbarCollapsed_ = model.isToolbarCollapsed();
-        scopeChanged = true;
+    if (changes.toolbarCollapsed) {
         refreshTrayMenu();
     }
-    if (model.isTextEntryActive() != lastTextEntry_) {
-        lastTextEntry_ = model.isTextEntryActive();
-        scopeChanged = true;
-    }
-    if (model.isDrawingMode() != lastDrawingMode_) {
-        lastDrawingMode_ = model.isDrawingMode();
+    if (changes.drawingMode) {
         updateClickThrough();
-        scopeChanged = true;
     }
-    if (scopeChanged) {
+    if (changes.tool || changes.toolbarCollapsed || changes.textEntry || changes.drawingMode) {
         syncHotkeyScope();
     }
 }

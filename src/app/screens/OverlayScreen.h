@@ -154,11 +154,16 @@ private:
     std::function<bool(QWheelEvent&)> wheelHandler_;
     std::function<void()> blurHandler_;
 
-    bool lastDrawingMode_ = false;
-    DrawingTool lastTool_ = DrawingTool::cursor;
-    bool lastToolbarCollapsed_ = false;
-    bool lastTextEntry_ = false;
-    QRgb lastColor_ = 0;
+    // What the model said changed since its last notification; acted on, in a fixed order, when
+    // that notification arrives.
+    struct ModelChanges {
+        bool color = false;
+        bool tool = false;
+        bool toolbarCollapsed = false;
+        bool textEntry = false;
+        bool drawingMode = false;
+    };
+    ModelChanges pendingModelChanges_;
     QRgb lastDefaultColor_ = 0;
     bool lastSeparateWidths_ = false;
     bool lastClearOnMinimize_ = false;
