@@ -9,9 +9,11 @@
 #   longest stall the longest answer of the overlay's event loop to a _NET_WM_PING during the first
 #                1.5 s (bench/screen_probe ping): what a user would feel as a frozen UI
 #   CPU          pennoxa's processor time, all threads, from the key press until it settled
-# The 100 ms that the compositor is given to take the overlay off the screen is part of the figure.
+# The time the compositor is given to take the overlay off the screen is part of the figure.
 #
 # Usage: bench/pictures_path.sh [build folder]    (TRIALS=5 by default)
+#   PENNOXA_TIMING=1  also prints pennoxa's timing log of each trial, in ms after the key reached it
+#   PERF_OUT=FILE     records the whole system (perf record -a -g, monotonic clock) during trial 1
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 if [ -z "${E2E_TMP:-}" ]; then
@@ -64,6 +66,12 @@ for trial in $(seq "$TRIALS"); do
   ping_probe=$!
   "$PROBE" even 1084 634 32 32 5 >"$E2E_TMP/even" &
   even_probe=$!
+  if [ -n "${PERF_OUT:-}" ] && [ "$trial" = 1 ]; then
+    perf record -a -g -F 2000 -k mono -o "$PERF_OUT" -- sleep 1.5 >"$E2E_TMP/logs/perf" 2>&1 &
+    perf_pid=$!
+    sleep 0.3 # perf needs a moment before it records
+  fi
+  log_lines=$(wc -l <"$E2E_TMP/logs/pennoxa")
   cpu_before=$(cpu_ns "$PENNOXA_PID")
   pressed=$(now_ms)
   # The pause lets the tool change land before the press: the shortcut and the pointer reach
@@ -73,10 +81,19 @@ for trial in $(seq "$TRIALS"); do
   wait "$ping_probe" || true
   settle "$PENNOXA_PID"
   cpu=$(( ($(cpu_ns "$PENNOXA_PID") - cpu_before) / 1000000 ))
-  first=$(( $(cat "$E2E_TMP/even") - pressed ))
+  [ -z "${perf_pid:-}" ] || { wait "$perf_pid" || true; perf_pid=; }
+  read -r even_wall even_monotonic <"$E2E_TMP/even"
+  first=$((even_wall - pressed))
   read -r longest median answered unanswered <"$E2E_TMP/ping"
   firsts+=("$first")
   echo "| $trial | $first ms | $longest ms ($answered pings, $unanswered unanswered) | $cpu ms |"
+  if [ "${PENNOXA_TIMING:-0}" != 0 ]; then
+    { tail -n +"$((log_lines + 1))" "$E2E_TMP/logs/pennoxa" | grep '^pennoxa timing '
+      echo "pennoxa timing $even_monotonic first even frame on screen (screen_probe)"; } |
+      awk '$3 ~ /^[0-9.]+$/ { if (start == "") { start = $3; printf "    (monotonic %.3f ms)\n", start }
+        $1 = ""; $2 = "";
+        t = $3; $3 = ""; printf "    %8.1f ms %s\n", t - start, substr($0, 4) }'
+  fi
   kill -TERM "$PENNOXA_PID"
   wait_for_exit "$PENNOXA_PID"
 done

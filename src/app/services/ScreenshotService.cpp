@@ -3,6 +3,7 @@
 #include "platform/ChannelRegistry.h"
 #include "platform/Log.h"
 #include "platform/PngFile.h"
+#include "platform/TimingLog.h"
 #include "platform/Worker.h"
 
 #include <QBuffer>
@@ -338,6 +339,7 @@ void ScreenshotService::captureDesktopBelowOverlay(SnapshotAnswer done)
     if (reply.value.metaType() == QMetaType::fromType<QFuture<QImage>>()) {
         reply.value.value<QFuture<QImage>>().then(
             QCoreApplication::instance(), [done = std::move(done), snapshotOf](QFuture<QImage> picture) {
+                timingMark("capture delivered");
                 QImage image;
                 try {
                     image = picture.resultCount() > 0 ? picture.result() : QImage();
@@ -383,12 +385,14 @@ std::optional<QByteArray> ScreenshotService::captureDesktopSnapshotFallbackBytes
 
 void ScreenshotService::captureOverlaySnapshot(SnapshotAnswer done)
 {
+    timingMark("desktop picture requested");
     const bool excluded = holdExclusion();
     const QString failure = QStringLiteral("ScreenshotService._captureOverlaySnapshotBytes failed: ");
     // Waiting on the event loop, not in the host, keeps the UI responsive while the compositor
     // takes the overlay off the screen.
     QTimer::singleShot(excluded ? overlayFree().settleMs : 0, QCoreApplication::instance(),
         [excluded, failure, done = std::move(done)] {
+            timingMark("compositor wait over");
             auto answered = std::make_shared<bool>(false);
             const auto finish = [excluded, failure, done, answered](std::optional<Snapshot> snapshot) {
                 *answered = true;

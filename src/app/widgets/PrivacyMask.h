@@ -37,6 +37,7 @@ private:
 
     QImage source_;
     quint64 generation_ = 0;
+    quint64 markedGeneration_ = 0; // for the timing log
     std::map<double, Blurred> blurred_;
     std::set<double> pending_;
     QPointer<QObject> context_;

@@ -1,6 +1,7 @@
 #include "platform/x11/X11OverlayCapture.h"
 
 #include "platform/Log.h"
+#include "platform/TimingLog.h"
 #include "platform/Worker.h"
 #include "platform/x11/X11Ewmh.h"
 #include "platform/x11/X11WindowFacility.h"
@@ -202,6 +203,7 @@ void X11OverlayCapture::setExcludedFromCapture(bool excluded)
 {
     excluded_ = excluded;
     x11::setCompositorOpacity(display_, window_.nativeWindow(), excluded ? std::optional(0.0) : std::nullopt);
+    timingMark(excluded ? "overlay excluded" : "overlay exclusion lifted");
     if (excluded) {
         sinceExcluded_.start();
     }
@@ -279,7 +281,9 @@ QFuture<QImage> X11OverlayCapture::captureWindowAreaInBackground()
         if (wait > 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(wait));
         }
-        return connection->grab(area);
+        QImage picture = connection->grab(area);
+        timingMark("capture done (worker)");
+        return picture;
     });
 }
 
