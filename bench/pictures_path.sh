@@ -44,33 +44,30 @@ settle() {
 "$PATTERN_WINDOW" 300 200 2000 1000 8 >>"$E2E_TMP/logs/pattern" 2>&1 &
 started+=($!)
 eventually xdotool search --name '^pattern-window$' || fail "the pattern window did not show"
-write_preferences "\"shortcuts\": \"[{\\\"action\\\":\\\"tool_blur\\\",\\\"keyCombo\\\":\\\"F6\\\"}]\",
+shortcut() { printf '{\\"action\\":\\"%s\\",\\"keyCombo\\":\\"%s\\"}' "$1" "$2"; }
+write_preferences "\"shortcuts\": \"[$(shortcut tool_blur F6),$(shortcut tool_freehand F7),$(shortcut undo F8)]\",
   \"remember_content_after_exit\": false, \"toolbar_horizontal\": false,
   \"toolbar_position_x\": 20.0, \"toolbar_position_y\": 20.0"
 focused() { [ $(($(xdotool getwindowfocus))) -eq $((OVERLAY)) ]; }
 
 echo "Layout $E2E_LAYOUT ($(xdpyinfo 2>/dev/null | awk '/dimensions/ {print $2}')), sigma 15, $TRIALS trials"
 echo
-echo "| Trial | Key press to the first blurred frame | Longest stall of the UI loop | CPU, all threads |"
-echo "|---|---|---|---|"
-firsts=()
-for trial in $(seq "$TRIALS"); do
-  start_pennoxa
-  sleep 1
-  xdotool mousemove 42 80 click 1
-  eventually focused || fail "a click on the toolbar did not give the overlay the keyboard"
-  sleep 0.5
-  settle "$PENNOXA_PID"
-
+echo "| Trial | Capture | Key press to the first blurred frame | Longest stall of the UI loop | CPU, all threads |"
+echo "|---|---|---|---|---|"
+# One measured privacy rectangle: F6 (blur tool), then a drag over the pattern; $1 names the row.
+measure() {
+  local label=$1
   "$PROBE" ping "$OVERLAY" 1.5 >"$E2E_TMP/ping" &
-  ping_probe=$!
+  local ping_probe=$!
   "$PROBE" even 1084 634 32 32 5 >"$E2E_TMP/even" &
-  even_probe=$!
+  local even_probe=$!
+  local perf_pid=
   if [ -n "${PERF_OUT:-}" ] && [ "$trial" = 1 ]; then
-    perf record -a -g -F 2000 -k mono -o "$PERF_OUT" -- sleep 1.5 >"$E2E_TMP/logs/perf" 2>&1 &
+    perf record -a -g -F 2000 -k mono -o "$PERF_OUT.$label" -- sleep 1.5 >"$E2E_TMP/logs/perf" 2>&1 &
     perf_pid=$!
     sleep 0.3 # perf needs a moment before it records
   fi
+  local log_lines cpu_before pressed cpu even_wall even_monotonic first longest median answered unanswered
   log_lines=$(wc -l <"$E2E_TMP/logs/pennoxa")
   cpu_before=$(cpu_ns "$PENNOXA_PID")
   pressed=$(now_ms)
@@ -81,12 +78,12 @@ for trial in $(seq "$TRIALS"); do
   wait "$ping_probe" || true
   settle "$PENNOXA_PID"
   cpu=$(( ($(cpu_ns "$PENNOXA_PID") - cpu_before) / 1000000 ))
-  [ -z "${perf_pid:-}" ] || { wait "$perf_pid" || true; perf_pid=; }
+  [ -z "$perf_pid" ] || wait "$perf_pid" || true
   read -r even_wall even_monotonic <"$E2E_TMP/even"
   first=$((even_wall - pressed))
   read -r longest median answered unanswered <"$E2E_TMP/ping"
-  firsts+=("$first")
-  echo "| $trial | $first ms | $longest ms ($answered pings, $unanswered unanswered) | $cpu ms |"
+  eval "${label}s+=(\"\$first\")"
+  echo "| $trial | $label | $first ms | $longest ms ($answered pings, $unanswered unanswered) | $cpu ms |"
   if [ "${PENNOXA_TIMING:-0}" != 0 ]; then
     { tail -n +"$((log_lines + 1))" "$E2E_TMP/logs/pennoxa" | grep '^pennoxa timing '
       echo "pennoxa timing $even_monotonic first even frame on screen (screen_probe)"; } |
@@ -94,9 +91,30 @@ for trial in $(seq "$TRIALS"); do
         $1 = ""; $2 = "";
         t = $3; $3 = ""; printf "    %8.1f ms %s\n", t - start, substr($0, 4) }'
   fi
+}
+
+firsts=()
+laters=()
+for trial in $(seq "$TRIALS"); do
+  start_pennoxa
+  sleep 1
+  xdotool mousemove 42 80 click 1
+  eventually focused || fail "a click on the toolbar did not give the overlay the keyboard"
+  sleep 0.5
+  settle "$PENNOXA_PID"
+  # The first picture since the start, then a later one: F8 undoes the rectangle and F7 (the pen)
+  # lets the frozen picture go, as a user does between two privacy rectangles.
+  measure first
+  xdotool key F8 sleep 0.1 key F7
+  sleep 0.5
+  settle "$PENNOXA_PID"
+  measure later
   kill -TERM "$PENNOXA_PID"
   wait_for_exit "$PENNOXA_PID"
 done
 echo
-printf '%s\n' "${firsts[@]}" | sort -n | awk '{ v[NR] = $1 } END {
-  printf "Key press to the first blurred frame: median %d ms, worst %d ms\n", v[int((NR + 1) / 2)], v[NR] }'
+for label in first later; do
+  eval "printf '%s\\n' \"\${${label}s[@]}\"" | sort -n | awk -v label="$label" '{ v[NR] = $1 } END {
+    printf "Key press to the first blurred frame, %s capture: median %d ms, worst %d ms\n", label,
+      v[int((NR + 1) / 2)], v[NR] }'
+done
