@@ -16,6 +16,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <thread>
+#include <utility>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
@@ -52,9 +53,10 @@ QImage toQImage(XImage* image)
 
 } // namespace
 
-class X11OverlayCapture::BackgroundConnection {
+class X11OverlayCapture::BackgroundConnection
+    : public std::enable_shared_from_this<X11OverlayCapture::BackgroundConnection> {
 public:
-    explicit BackgroundConnection(const char* displayName)
+    BackgroundConnection(const char* displayName, Transport transport)
     {
         int screenNumber = 0;
         connection_ = xcb_connect(displayName, &screenNumber);
@@ -70,11 +72,17 @@ public:
         rgb32_ = hasRgb32Layout(setup, *screens.data);
         xcb_shm_query_version_reply_t* version
             = xcb_shm_query_version_reply(connection_, xcb_shm_query_version(connection_), nullptr);
-        sharedMemory_ = version != nullptr;
+        sharedMemory_ = version != nullptr && transport == Transport::sharedMemory;
         std::free(version);
     }
 
-    ~BackgroundConnection() { xcb_disconnect(connection_); }
+    ~BackgroundConnection()
+    {
+        if (spare_) {
+            release(*spare_);
+        }
+        xcb_disconnect(connection_);
+    }
 
     BackgroundConnection(const BackgroundConnection&) = delete;
     BackgroundConnection& operator=(const BackgroundConnection&) = delete;
@@ -143,54 +151,125 @@ private:
             QImage::Format_RGB32, std::free, reply);
     }
 
+    // A shared segment, attached on both sides. Fresh pages cost a fault each on both sides the
+    // first time they are touched, which on a virtual machine is most of a capture's time, so
+    // a segment outlives its picture and serves the next capture of the same size.
+    struct Segment {
+        int id = -1;
+        void* memory = nullptr;
+        xcb_shm_seg_t name = 0;
+        qsizetype size = 0;
+    };
+    // What a picture keeps of its segment until the picture goes.
+    struct Lease {
+        std::weak_ptr<BackgroundConnection> owner;
+        Segment segment;
+    };
+
+    std::optional<Segment> takeSegment(qsizetype size)
+    {
+        {
+            QMutexLocker lock(&spareMutex_);
+            if (spare_ && spare_->size == size) {
+                return std::exchange(spare_, std::nullopt);
+            }
+        }
+        Segment segment;
+        segment.size = size;
+        segment.id = ::shmget(IPC_PRIVATE, static_cast<size_t>(size), IPC_CREAT | 0600);
+        if (segment.id < 0) {
+            return std::nullopt;
+        }
+        segment.memory = ::shmat(segment.id, nullptr, 0);
+        // Marked for removal at once: the segment goes when the last side lets go, however we end.
+        ::shmctl(segment.id, IPC_RMID, nullptr);
+        if (segment.memory == reinterpret_cast<void*>(-1)) {
+            return std::nullopt;
+        }
+        segment.name = xcb_generate_id(connection_);
+        xcb_generic_error_t* error = xcb_request_check(connection_,
+            xcb_shm_attach_checked(connection_, segment.name, static_cast<uint32_t>(segment.id), 0));
+        if (error != nullptr) {
+            std::free(error);
+            ::shmdt(segment.memory);
+            return std::nullopt;
+        }
+        return segment;
+    }
+
+    // Any thread: the picture that held the segment is gone.
+    void giveBack(const Segment& segment)
+    {
+        std::optional<Segment> dropped = segment;
+        {
+            QMutexLocker lock(&spareMutex_);
+            if (!spare_) {
+                spare_ = segment;
+                dropped.reset();
+            }
+        }
+        if (dropped) {
+            release(*dropped);
+        }
+    }
+
+    void release(const Segment& segment)
+    {
+        xcb_shm_detach(connection_, segment.name);
+        xcb_flush(connection_);
+        ::shmdt(segment.memory);
+    }
+
+    static void endLease(void* info)
+    {
+        auto* lease = static_cast<Lease*>(info);
+        if (const auto owner = lease->owner.lock()) {
+            owner->giveBack(lease->segment);
+        } else {
+            ::shmdt(lease->segment.memory); // the server let go when the connection closed
+        }
+        delete lease;
+    }
+
     QImage grabShared(const QRect& area)
     {
         const qsizetype bytesPerLine = qsizetype(area.width()) * 4;
-        const int id
-            = ::shmget(IPC_PRIVATE, static_cast<size_t>(bytesPerLine * area.height()), IPC_CREAT | 0600);
-        if (id < 0) {
+        const std::optional<Segment> segment = takeSegment(bytesPerLine * area.height());
+        if (!segment) {
             return {};
         }
-        void* memory = ::shmat(id, nullptr, 0);
-        // Marked for removal at once: the segment goes when the last side lets go, however we end.
-        ::shmctl(id, IPC_RMID, nullptr);
-        if (memory == reinterpret_cast<void*>(-1)) {
-            return {};
-        }
-        const xcb_shm_seg_t segment = xcb_generate_id(connection_);
-        std::free(xcb_request_check(
-            connection_, xcb_shm_attach_checked(connection_, segment, static_cast<uint32_t>(id), 0)));
         xcb_generic_error_t* error = nullptr;
         xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(connection_,
             xcb_shm_get_image(connection_, root_, static_cast<int16_t>(area.x()),
                 static_cast<int16_t>(area.y()), static_cast<uint16_t>(area.width()),
-                static_cast<uint16_t>(area.height()), ~0U, XCB_IMAGE_FORMAT_Z_PIXMAP, segment, 0),
+                static_cast<uint16_t>(area.height()), ~0U, XCB_IMAGE_FORMAT_Z_PIXMAP, segment->name, 0),
             &error);
-        xcb_shm_detach(connection_, segment);
-        xcb_flush(connection_);
-        const bool complete
-            = reply != nullptr && error == nullptr && reply->size >= bytesPerLine * area.height();
+        const bool complete = reply != nullptr && error == nullptr && reply->size >= segment->size;
         std::free(reply);
         std::free(error);
         if (!complete) {
-            ::shmdt(memory);
+            release(*segment);
             return {};
         }
-        return QImage(
-            static_cast<const uchar*>(memory), area.width(), area.height(), bytesPerLine,
-            QImage::Format_RGB32, [](void* mapped) { ::shmdt(mapped); }, memory);
+        return QImage(static_cast<const uchar*>(segment->memory), area.width(), area.height(), bytesPerLine,
+            QImage::Format_RGB32, &BackgroundConnection::endLease, new Lease { weak_from_this(), *segment });
     }
 
     QMutex mutex_;
+    QMutex spareMutex_;
+    // At most one segment waits for the next capture.
+    std::optional<Segment> spare_;
     bool sharedMemory_ = false;
     xcb_connection_t* connection_ = nullptr;
     xcb_window_t root_ = 0;
     bool rgb32_ = false;
 };
 
-X11OverlayCapture::X11OverlayCapture(x11::XDisplay* display, const X11WindowFacility& window)
+X11OverlayCapture::X11OverlayCapture(
+    x11::XDisplay* display, const X11WindowFacility& window, Transport transport)
     : display_(display)
     , window_(window)
+    , transport_(transport)
 {
 }
 
@@ -266,7 +345,7 @@ QFuture<QImage> X11OverlayCapture::captureWindowAreaInBackground()
         return QtFuture::makeReadyFuture(QImage());
     }
     if (!background_) {
-        background_ = std::make_shared<BackgroundConnection>(DisplayString(display_));
+        background_ = std::make_shared<BackgroundConnection>(DisplayString(display_), transport_);
         if (!background_->isUsable()) {
             logLine(QStringLiteral("captureDesktop: no second connection to the X server for an "
                                    "RGB32 screen; the capture blocks the UI"));

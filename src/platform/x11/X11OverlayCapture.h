@@ -15,7 +15,12 @@ class X11WindowFacility;
 // the compositor that it is fully transparent.
 class X11OverlayCapture final : public OverlayCaptureTarget {
 public:
-    X11OverlayCapture(x11::XDisplay* display, const X11WindowFacility& window);
+    // How the pictures travel from the X server: shared memory when the server can reach ours
+    // (the socket otherwise), or always the socket.
+    enum class Transport { sharedMemory, socket };
+
+    X11OverlayCapture(x11::XDisplay* display, const X11WindowFacility& window,
+        Transport transport = Transport::sharedMemory);
 
     bool windowExists() const override;
     void setExcludedFromCapture(bool excluded) override;
@@ -31,6 +36,7 @@ private:
 
     x11::XDisplay* display_;
     const X11WindowFacility& window_;
+    Transport transport_;
     bool excluded_ = false;
     QElapsedTimer sinceExcluded_;
     // A connection of the captures' own, so a worker can read the screen while the UI goes on.
