@@ -53,7 +53,6 @@ protected:
         ASSERT_TRUE(temp.isValid());
         previousTmp = qgetenv("TMPDIR");
         qputenv("TMPDIR", temp.path().toUtf8());
-        ScreenshotService::setCompositorSettleMs(0);
         ScreenshotService::setFallbackGrabber([this] {
             calls.append(QStringLiteral("fallback"));
             return fallback;
@@ -74,7 +73,6 @@ protected:
     {
         ChannelRegistry::instance().removeHandler(channels::capture);
         ScreenshotService::setFallbackGrabber({});
-        ScreenshotService::setCompositorSettleMs(100);
         qputenv("TMPDIR", previousTmp);
     }
 

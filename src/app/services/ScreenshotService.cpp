@@ -236,11 +236,7 @@ bool ScreenshotService::copyFileToClipboard(const QString& path, QString* error)
 
 namespace {
 
-// Long enough for a compositor to draw a frame or two without the overlay.
-constexpr int defaultCompositorSettleMs = 100;
-
 struct OverlayFreeState {
-    int settleMs = defaultCompositorSettleMs;
     std::function<QImage()> grabber;
     // Overlapping captures share one exclusion, so the first to finish cannot bring the overlay
     // back into the second's picture.
@@ -283,11 +279,6 @@ void writePng(const QString& path, const QImage& image, const QByteArray& png)
 }
 
 } // namespace
-
-void ScreenshotService::setCompositorSettleMs(int milliseconds)
-{
-    overlayFree().settleMs = std::max(0, milliseconds);
-}
 
 void ScreenshotService::setFallbackGrabber(std::function<QImage()> grabber)
 {
@@ -388,42 +379,40 @@ void ScreenshotService::captureOverlaySnapshot(SnapshotAnswer done)
     timingMark("desktop picture requested");
     const bool excluded = holdExclusion();
     const QString failure = QStringLiteral("ScreenshotService._captureOverlaySnapshotBytes failed: ");
-    // Waiting on the event loop, not in the host, keeps the UI responsive while the compositor
-    // takes the overlay off the screen.
-    QTimer::singleShot(excluded ? overlayFree().settleMs : 0, QCoreApplication::instance(),
-        [excluded, failure, done = std::move(done)] {
-            timingMark("compositor wait over");
-            auto answered = std::make_shared<bool>(false);
-            const auto finish = [excluded, failure, done, answered](std::optional<Snapshot> snapshot) {
-                *answered = true;
-                try {
-                    if (!snapshot) {
-                        if (auto png = captureDesktopSnapshotFallbackBytes()) {
-                            snapshot = Snapshot { {}, std::move(*png) };
-                        }
+    // The host waits beside the UI until the compositor has taken the overlay off the screen; the
+    // answer still comes later, as every answer here does.
+    QTimer::singleShot(0, QCoreApplication::instance(), [excluded, failure, done = std::move(done)] {
+        auto answered = std::make_shared<bool>(false);
+        const auto finish = [excluded, failure, done, answered](std::optional<Snapshot> snapshot) {
+            *answered = true;
+            try {
+                if (!snapshot) {
+                    if (auto png = captureDesktopSnapshotFallbackBytes()) {
+                        snapshot = Snapshot { {}, std::move(*png) };
                     }
-                } catch (const std::exception& error) {
-                    logFailure(failure, errorText(error));
-                    snapshot.reset();
                 }
-                // Only now: the overlay must not come back before the picture is taken.
+            } catch (const std::exception& error) {
+                logFailure(failure, errorText(error));
+                snapshot.reset();
+            }
+            // Only now: the overlay must not come back before the picture is taken.
+            if (excluded) {
+                releaseExclusion();
+            }
+            done(std::move(snapshot));
+        };
+        try {
+            captureDesktopBelowOverlay(finish);
+        } catch (const std::exception& error) {
+            logFailure(failure, errorText(error));
+            if (!*answered) {
                 if (excluded) {
                     releaseExclusion();
                 }
-                done(std::move(snapshot));
-            };
-            try {
-                captureDesktopBelowOverlay(finish);
-            } catch (const std::exception& error) {
-                logFailure(failure, errorText(error));
-                if (!*answered) {
-                    if (excluded) {
-                        releaseExclusion();
-                    }
-                    done(std::nullopt);
-                }
+                done(std::nullopt);
             }
-        });
+        }
+    });
 }
 
 QImage ScreenshotService::decodePng(const QByteArray& bytes)
