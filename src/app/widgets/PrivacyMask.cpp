@@ -57,6 +57,7 @@ const QImage* BlurredBackground::blurred(double sigma, QSizeF overlaySize)
         pending_.insert(sigma);
         const quint64 generation = generation_;
         runOnWorker([source = source_, deviceSigma = sigma * scale] {
+            timingMark("blur started (worker)");
             QImage image = gaussianBlurredReduced(source, deviceSigma);
             timingMark("blur done (worker)");
             return image;

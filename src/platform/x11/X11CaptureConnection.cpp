@@ -9,6 +9,7 @@
 #include <cstring>
 #include <poll.h>
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 #include <thread>
 #include <utility>
@@ -25,6 +26,9 @@ namespace {
 // screen counts as free of the overlay once all of its area was repainted and then not all of it
 // again for this long.
 constexpr auto quietAfterRepaint = std::chrono::milliseconds(20);
+
+// About a megabyte of a 2560-pixel-wide desktop: a few milliseconds of faults for the server.
+constexpr int rowsPerColdBand = 96;
 
 const xcb_screen_t* screenOf(const xcb_setup_t* setup, int number)
 {
@@ -267,6 +271,9 @@ std::optional<X11CaptureConnection::Segment> X11CaptureConnection::takeSegment(q
     if (segment.memory == reinterpret_cast<void*>(-1)) {
         return std::nullopt;
     }
+    // Our side's pages in one call rather than a fault each when the picture is first read; a
+    // kernel without it (before 5.14) faults them in as before.
+    ::madvise(segment.memory, static_cast<size_t>(size), MADV_POPULATE_WRITE);
     segment.name = xcb_generate_id(connection_);
     xcb_generic_error_t* error = xcb_request_check(
         connection_, xcb_shm_attach_checked(connection_, segment.name, static_cast<uint32_t>(segment.id), 0));
@@ -319,21 +326,31 @@ QImage X11CaptureConnection::grabShared(const QRect& area)
     if (!segment) {
         return {};
     }
-    xcb_generic_error_t* error = nullptr;
-    xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(connection_,
-        xcb_shm_get_image(connection_, root_, static_cast<int16_t>(area.x()), static_cast<int16_t>(area.y()),
-            static_cast<uint16_t>(area.width()), static_cast<uint16_t>(area.height()), ~0U,
-            XCB_IMAGE_FORMAT_Z_PIXMAP, segment->name, 0),
-        &error);
-    const bool complete = reply != nullptr && error == nullptr && reply->size >= segment->size;
-    std::free(reply);
-    std::free(error);
-    if (!complete) {
-        release(*segment);
-        return {};
+    // The X server's first writes into a segment fault in its pages, tens of milliseconds for a whole
+    // desktop during which it serves no one; in bands, the others get their turn in between.
+    const int bands = segment->warm ? 1 : std::clamp(area.height() / rowsPerColdBand, 1, area.height());
+    for (int band = 0; band < bands; ++band) {
+        const int top = area.height() * band / bands;
+        const int rows = area.height() * (band + 1) / bands - top;
+        xcb_generic_error_t* error = nullptr;
+        xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(connection_,
+            xcb_shm_get_image(connection_, root_, static_cast<int16_t>(area.x()),
+                static_cast<int16_t>(area.y() + top), static_cast<uint16_t>(area.width()),
+                static_cast<uint16_t>(rows), ~0U, XCB_IMAGE_FORMAT_Z_PIXMAP, segment->name,
+                static_cast<uint32_t>(bytesPerLine * top)),
+            &error);
+        const bool complete = reply != nullptr && error == nullptr && reply->size >= bytesPerLine * rows;
+        std::free(reply);
+        std::free(error);
+        if (!complete) {
+            release(*segment);
+            return {};
+        }
     }
-    return QImage(static_cast<const uchar*>(segment->memory), area.width(), area.height(), bytesPerLine,
-        QImage::Format_RGB32, &X11CaptureConnection::endLease, new Lease { weak_from_this(), *segment });
+    Segment warm = *segment;
+    warm.warm = true;
+    return QImage(static_cast<const uchar*>(warm.memory), area.width(), area.height(), bytesPerLine,
+        QImage::Format_RGB32, &X11CaptureConnection::endLease, new Lease { weak_from_this(), warm });
 }
 
 } // namespace pennoxa

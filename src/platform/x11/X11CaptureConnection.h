@@ -47,6 +47,7 @@ private:
         void* memory = nullptr;
         std::uint32_t name = 0;
         qsizetype size = 0;
+        bool warm = false; // the server has written all of it before
     };
     struct Lease;
 
