@@ -34,11 +34,18 @@ void BlurredBackground::setSource(const QImage& image)
     pending_.clear();
     if (source_.isNull()) {
         blurred_.clear();
+        return;
+    }
+    // The blur the last picture was wanted with is likely wanted again: started now, it is often
+    // ready before the first frame asks for it.
+    if (context_ && lastUse_) {
+        blurred(lastUse_->first, lastUse_->second);
     }
 }
 
 const QImage* BlurredBackground::blurred(double sigma, QSizeF overlaySize)
 {
+    lastUse_ = { sigma, overlaySize };
     auto it = blurred_.find(sigma);
     if (it != blurred_.end() && it->second.generation == generation_) {
         if (markedGeneration_ != generation_) {
