@@ -17,7 +17,8 @@
 #
 # Bench-only tools, not installed by scripts/install-deps.sh: gromit-mpx (checked below). The
 # rest (xdotool, ImageMagick, the X session) comes with the end-to-end test tools.
-# Usage: bench/pointer_path.sh [build folder]    (E2E_LAYOUT=pair4k for 3840x2160)
+# Usage: bench/pointer_path.sh [build folder]    (E2E_LAYOUT=pair4k for 3840x2160;
+#        BENCH_PARTS=pointer for only rest, hover and draw of both programs)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
@@ -26,7 +27,7 @@ export PENNOXA="$build/src/host/pennoxa" PROBE="$build/bench/screen_probe"
 command -v gromit-mpx >/dev/null 2>&1 || { echo "gromit-mpx is missing (apt-get install gromit-mpx)" >&2; exit 1; }
 
 export E2E_LAYOUT=${E2E_LAYOUT:-pair} QT_QPA_PLATFORM=xcb
-export REST_SECONDS=${REST_SECONDS:-10} MOVES=${MOVES:-2000}
+export REST_SECONDS=${REST_SECONDS:-10} MOVES=${MOVES:-2000} BENCH_PARTS=${BENCH_PARTS:-all}
 exec "$root/tests/e2e/session.sh" bash -c '
 source "$(dirname "$0")/lib.sh"
 set -euo pipefail
@@ -165,7 +166,7 @@ pointer_figures "$PENNOXA_PID" 0
 PENNOXA_DRAW=$DRAW_US
 stroke_is_on_screen 300 500 || fail "the pen stroke is not on screen"
 echo "| pennoxa | $LINE |"
-undo_figures "$PENNOXA_PID"
+[ "$BENCH_PARTS" = pointer ] || undo_figures "$PENNOXA_PID"
 stop_started; started=()
 
 gromit-mpx >"$E2E_TMP/logs/gromit" 2>&1 &
@@ -179,6 +180,11 @@ GROMIT_DRAW=$DRAW_US
 echo "| gromit-mpx | $LINE |"
 stop_started; started=()
 
+if [ "$BENCH_PARTS" = pointer ]; then
+  awk -v p="$PENNOXA_DRAW" -v g="$GROMIT_DRAW" "BEGIN {
+    printf \"\\nRatio of CPU per drawing move, pennoxa / gromit-mpx: %.2f\\n\", p / g }"
+  exit 0
+fi
 echo
 echo "pennoxa, 300 short strokes on screen: CPU per undo | per redo: $UNDO"
 echo

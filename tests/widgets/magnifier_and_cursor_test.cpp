@@ -3,8 +3,8 @@
 
 #include <QCoreApplication>
 #include <QImage>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
@@ -174,8 +174,8 @@ TEST(PulsingCursor, FollowingThePointerDoesNotRestartThePulse)
     EXPECT_EQ(ringAlphaAtRadius(image, { 50, 50 }, radius), 0);
 }
 
-// The soft halo is blurred once per radius step and colour; frames only draw pictures.
-TEST(PulsingCursor, GlowIsBlurredOncePerRadiusNotPerFrame)
+// The soft halo and the circle are made once per radius step and colour; frames only draw pictures.
+TEST(PulsingCursor, PicturesAreMadeOncePerRadiusNotPerFrame)
 {
     QWidget parent;
     parent.resize(200, 200);
@@ -189,12 +189,12 @@ TEST(PulsingCursor, GlowIsBlurredOncePerRadiusNotPerFrame)
         }
     };
     paintCycle();
-    const int made = cursor->glowPictures().madeCount();
+    const int made = cursor->ringPictures().madeCount();
     EXPECT_GT(made, 0);
     paintCycle();
     cursor->setPosition(QPointF(60, 70));
     paintCycle();
-    EXPECT_EQ(cursor->glowPictures().madeCount(), made);
+    EXPECT_EQ(cursor->ringPictures().madeCount(), made);
 
     // The halo reaches beyond the thin ring and fades out within its blur.
     cursor->animation().setCurrentTime(0);
@@ -204,7 +204,7 @@ TEST(PulsingCursor, GlowIsBlurredOncePerRadiusNotPerFrame)
 
     cursor->setColor(0xFF2196F3);
     paintCycle();
-    EXPECT_GT(cursor->glowPictures().madeCount(), made);
+    EXPECT_GT(cursor->ringPictures().madeCount(), made);
 }
 
 TEST(PulsingCursor, PulsesOnlyWhileShown)
