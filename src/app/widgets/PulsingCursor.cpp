@@ -7,6 +7,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace pennoxa {
@@ -22,8 +23,11 @@ constexpr double glowAlpha = 0.3;
 constexpr double glowReach = glowWidth / 2.0 + 3.0 * glowSigma + 2.0;
 // Pictures exist for radii this far apart; the nearest is drawn, off by at most 1/8 px.
 constexpr double pictureStep = 0.25;
-// The pulse is a slow, soft animation: 30 frames a second show it smoothly.
+// The ring changes fastest at the start of its ease-out; a frame there every 33 ms shows it
+// smoothly. Later frames come once it has changed by as much, so no step is coarser.
 constexpr int ringFrameMs = 33;
+// A timer that fires this early still counts as on time, rather than ticking again at once.
+constexpr int frameSlackMs = 3;
 
 // One frame of the ring: a thin circle, with a soft blurred halo drawn over it.
 class PulsingRingPainter {
@@ -149,20 +153,47 @@ PulsingCursor::PulsingCursor(QWidget* parent)
             requestRepaint(ringArea(position_).toAlignedRect());
         }
     });
+    frameTimes_ = pulseFrameTimes(curve_, animation_.duration());
     // A timer of its own: the toolkit's animation clock would wake the program every display frame.
-    frameTimer_.setInterval(ringFrameMs);
+    frameTimer_.setSingleShot(true);
     connect(&frameTimer_, &QTimer::timeout, this, [this] {
         const qint64 elapsed = sinceTick_.restart();
         animation_.setCurrentTime(
             static_cast<int>((animation_.currentTime() + elapsed) % animation_.duration()));
+        scheduleNextFrame();
     });
+}
+
+std::vector<int> PulsingCursor::pulseFrameTimes(const QEasingCurve& curve, int duration)
+{
+    const auto eased = [&](int ms) { return curve.valueForProgress(static_cast<double>(ms) / duration); };
+    // Radius and opacity are both linear in the eased progress, so one bound serves both.
+    const double largestStep = eased(ringFrameMs) - eased(0);
+    std::vector<int> times { 0 };
+    double shown = eased(0);
+    for (int ms = 1; ms < duration; ++ms) {
+        const int last = ms - 1;
+        if (eased(ms) - shown > largestStep + 1e-9 && last - times.back() >= ringFrameMs) {
+            times.push_back(last);
+            shown = eased(last);
+        }
+    }
+    return times;
+}
+
+void PulsingCursor::scheduleNextFrame()
+{
+    const int now = animation_.currentTime();
+    const auto next = std::upper_bound(frameTimes_.begin(), frameTimes_.end(), now + frameSlackMs);
+    const int due = next == frameTimes_.end() ? animation_.duration() + frameTimes_.front() : *next;
+    frameTimer_.start(due - now);
 }
 
 void PulsingCursor::showEvent(QShowEvent*)
 {
     if (!frameTimer_.isActive()) {
         sinceTick_.start();
-        frameTimer_.start();
+        scheduleNextFrame();
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <map>
+#include <vector>
 
 namespace pennoxa {
 
@@ -59,6 +60,9 @@ public:
     // setCurrentTime.
     QVariantAnimation& animation() { return animation_; }
     bool isPulsing() const { return frameTimer_.isActive(); }
+    // The times within a cycle, in milliseconds, at which the pulse paints a frame while at rest.
+    static std::vector<int> pulseFrameTimes(const QEasingCurve& curve, int duration);
+    const std::vector<int>& frameTimes() const { return frameTimes_; }
     double scale() const;
     double opacity() const;
 
@@ -72,6 +76,7 @@ private:
     QRectF ringArea(QPointF centre) const;
     void requestRepaint(const QRegion& region);
     double eased() const;
+    void scheduleNextFrame();
 
     QPointF position_;
     QRgb color_ = 0xFFF44336;
@@ -81,6 +86,7 @@ private:
     double paintedOpacity_ = 0.0;
     RingPictures pictures_;
     FrameGate* frameGate_ = nullptr;
+    std::vector<int> frameTimes_;
     QTimer frameTimer_;
     QElapsedTimer sinceTick_;
 };
