@@ -55,7 +55,6 @@ public:
     QList<BlurRegion> blurRegions() const { return blurRegions_; }
     QList<StrokePtr> laserStrokes() const { return laser_.strokes(); }
     std::optional<Stroke> currentStroke() const;
-    const QList<DrawingPoint>& currentPoints() const { return currentPoints_; }
 
     std::optional<QString> selectedBlurRegionId() const { return selectedBlurRegionId_; }
     std::optional<QString> selectedTextElementId() const { return selectedTextElementId_; }
@@ -181,6 +180,8 @@ private:
     friend class DrawAction;
 
     void notify();
+    // A stroke of these points in the current colour, width and tool.
+    Stroke styled(QList<DrawingPoint> points) const;
     void finishBackgroundLoad();
     void applyContent(DrawingContent content);
     void sendEvent(DrawingEvent event);
@@ -203,7 +204,8 @@ private:
     std::optional<QString> selectedTextElementId_;
     std::vector<std::unique_ptr<DrawAction>> undoStack_;
     std::vector<std::unique_ptr<DrawAction>> redoStack_;
-    QList<DrawingPoint> currentPoints_;
+    // The stroke being drawn, grown point by point; restyled when the style changes meanwhile.
+    mutable std::optional<Stroke> currentStroke_;
     bool isDrawingMode_ = false;
     bool isDrawing_ = false;
     bool isTextEntryActive_ = false;
