@@ -8,6 +8,9 @@
 #   rest    CPU while the pointer rests for REST_SECONDS (default 10)
 #   hover   CPU per move of one xdotool process sending MOVES (default 2000) moves, no button held
 #   draw    CPU per move of one xdotool process sending a press, MOVES moves and a release
+# The same for bench/repaint_floor, a bare Qt window that repaints only the cursor ring's area (at
+# every move and FLOOR_FPS times a second at rest, default 19 like pennoxa's ring): what any Qt
+# program pays in this session for the same visible work.
 # For pennoxa also:
 #   undo    CPU per Ctrl+Z with 300 short strokes on screen (20 undos), and per redo
 #   load    with a 1,000,000-point drawing restored at start: start to overlay mapped, start to the
@@ -17,16 +20,17 @@
 #
 # Bench-only tools, not installed by scripts/install-deps.sh: gromit-mpx (checked below). The
 # rest (xdotool, ImageMagick, the X session) comes with the end-to-end test tools.
-# Usage: bench/pointer_path.sh [build folder]    (E2E_LAYOUT=pair4k for 3840x2160)
+# Usage: bench/pointer_path.sh [build folder]    (E2E_LAYOUT=pair4k for 3840x2160;
+#        BENCH_PARTS=pointer for only rest, hover and draw of both programs)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
-export PENNOXA="$build/src/host/pennoxa" PROBE="$build/bench/screen_probe"
-[ -x "$PENNOXA" ] && [ -x "$PROBE" ] || { echo "build pennoxa and screen_probe first" >&2; exit 1; }
+export PENNOXA="$build/src/host/pennoxa" PROBE="$build/bench/screen_probe" FLOOR="$build/bench/repaint_floor"
+[ -x "$PENNOXA" ] && [ -x "$PROBE" ] && [ -x "$FLOOR" ] || { echo "build pennoxa, screen_probe and repaint_floor first" >&2; exit 1; }
 command -v gromit-mpx >/dev/null 2>&1 || { echo "gromit-mpx is missing (apt-get install gromit-mpx)" >&2; exit 1; }
 
 export E2E_LAYOUT=${E2E_LAYOUT:-pair} QT_QPA_PLATFORM=xcb
-export REST_SECONDS=${REST_SECONDS:-10} MOVES=${MOVES:-2000}
+export REST_SECONDS=${REST_SECONDS:-10} MOVES=${MOVES:-2000} BENCH_PARTS=${BENCH_PARTS:-all} FLOOR_FPS=${FLOOR_FPS:-19}
 exec "$root/tests/e2e/session.sh" bash -c '
 source "$(dirname "$0")/lib.sh"
 set -euo pipefail
@@ -165,7 +169,7 @@ pointer_figures "$PENNOXA_PID" 0
 PENNOXA_DRAW=$DRAW_US
 stroke_is_on_screen 300 500 || fail "the pen stroke is not on screen"
 echo "| pennoxa | $LINE |"
-undo_figures "$PENNOXA_PID"
+[ "$BENCH_PARTS" = pointer ] || undo_figures "$PENNOXA_PID"
 stop_started; started=()
 
 gromit-mpx >"$E2E_TMP/logs/gromit" 2>&1 &
@@ -179,6 +183,20 @@ GROMIT_DRAW=$DRAW_US
 echo "| gromit-mpx | $LINE |"
 stop_started; started=()
 
+"$FLOOR" "$FLOOR_FPS" >"$E2E_TMP/logs/floor" 2>&1 &
+FLOOR_PID=$!
+started+=("$FLOOR_PID")
+eventually xdotool search --onlyvisible --name "^repaint-floor$" || fail "the bare Qt window never appeared"
+sleep 1
+pointer_figures "$FLOOR_PID" 0
+echo "| bare Qt window, ring area only ($FLOOR_FPS frames/s at rest) | $LINE |"
+stop_started; started=()
+
+if [ "$BENCH_PARTS" = pointer ]; then
+  awk -v p="$PENNOXA_DRAW" -v g="$GROMIT_DRAW" "BEGIN {
+    printf \"\\nRatio of CPU per drawing move, pennoxa / gromit-mpx: %.2f\\n\", p / g }"
+  exit 0
+fi
 echo
 echo "pennoxa, 300 short strokes on screen: CPU per undo | per redo: $UNDO"
 echo
