@@ -18,6 +18,7 @@
 # Bench-only tools, not installed by scripts/install-deps.sh: gromit-mpx (checked below). The
 # rest (xdotool, ImageMagick, the X session) comes with the end-to-end test tools.
 # Usage: bench/pointer_path.sh [build folder]    (E2E_LAYOUT=pair4k for 3840x2160)
+#        PARTS="pointer undo load" (the default) picks which of the three groups run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
@@ -26,7 +27,7 @@ export PENNOXA="$build/src/host/pennoxa" PROBE="$build/bench/screen_probe"
 command -v gromit-mpx >/dev/null 2>&1 || { echo "gromit-mpx is missing (apt-get install gromit-mpx)" >&2; exit 1; }
 
 export E2E_LAYOUT=${E2E_LAYOUT:-pair} QT_QPA_PLATFORM=xcb
-export REST_SECONDS=${REST_SECONDS:-10} MOVES=${MOVES:-2000}
+export REST_SECONDS=${REST_SECONDS:-10} MOVES=${MOVES:-2000} PARTS=${PARTS:-pointer undo load}
 exec "$root/tests/e2e/session.sh" bash -c '
 source "$(dirname "$0")/lib.sh"
 set -euo pipefail
@@ -154,20 +155,29 @@ write_million_points() {
 
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 
+runs() { [[ " $PARTS " == *" $1 "* ]]; }
+
 echo "Layout $E2E_LAYOUT ($(xdpyinfo 2>/dev/null | awk "/dimensions/ {print \$2}")), $MOVES moves, rest $REST_SECONDS s"
 echo
-echo "| Program | Rest with the pen | Hover, per move | Draw, per move |"
-echo "|---|---|---|---|"
 
+if runs pointer || runs undo; then
 pennoxa_prefs false
 pennoxa_with_pen
+fi
+if runs pointer; then
+echo "| Program | Rest with the pen | Hover, per move | Draw, per move |"
+echo "|---|---|---|---|"
 pointer_figures "$PENNOXA_PID" 0
 PENNOXA_DRAW=$DRAW_US
 stroke_is_on_screen 300 500 || fail "the pen stroke is not on screen"
 echo "| pennoxa | $LINE |"
+fi
+if runs undo; then
 undo_figures "$PENNOXA_PID"
+fi
 stop_started; started=()
 
+if runs pointer; then
 gromit-mpx >"$E2E_TMP/logs/gromit" 2>&1 &
 GROMIT_PID=$!
 started+=("$GROMIT_PID")
@@ -178,10 +188,14 @@ pointer_figures "$GROMIT_PID" 0
 GROMIT_DRAW=$DRAW_US
 echo "| gromit-mpx | $LINE |"
 stop_started; started=()
+fi
 
+if runs undo; then
 echo
 echo "pennoxa, 300 short strokes on screen: CPU per undo | per redo: $UNDO"
 echo
+fi
+runs load || exit 0
 
 pennoxa_prefs true
 write_million_points
@@ -196,9 +210,11 @@ mapped=$(( $(now_ms) - begin ))
 probe=$!
 shown=none
 "$PROBE" red 300 150 30 >/dev/null && shown=$(( $(now_ms) - begin ))
+shown_cpu=$(ms_per "$(cpu_ns "$PENNOXA_PID")" 1)
 wait "$probe" || true
 read -r longest median answered unanswered <"$E2E_TMP/probe"
-echo "pennoxa with 1,000,000 points restored: overlay mapped after $mapped ms, drawing on screen after $shown ms;"
+echo "pennoxa with 1,000,000 points restored: overlay mapped after $mapped ms, drawing on screen after $shown ms"
+echo "(CPU of all its threads until then: $shown_cpu ms);"
 echo "longest answer to a ping in the first 6 s: $longest ms (median $median ms, $answered answered, $unanswered unanswered)"
 sleep 1
 xdotool mousemove 42 117 click 1
@@ -212,6 +228,7 @@ echo "| pennoxa | $LINE |"
 kill -0 "$PENNOXA_PID" || fail "pennoxa ended during the run"
 stop_started; started=()
 echo
+runs pointer || exit 0
 awk -v p="$PENNOXA_DRAW" -v b="$BIG_DRAW" -v g="$GROMIT_DRAW" "BEGIN {
   printf \"Ratio of CPU per drawing move, pennoxa / gromit-mpx: %.2f (with 1,000,000 points: %.2f)\\n\", p / g, b / g }"
 ' "$root/tests/e2e/pointer_path"
