@@ -46,25 +46,41 @@ QRectF spanOf(std::initializer_list<QPointF> points)
     return QRectF(QPointF(left, top), QPointF(right, bottom));
 }
 
+// Whether a box of points, grown by `reach`, overlaps the area.
+bool reaches(const QRectF& box, double reach, const QRect& area)
+{
+    return box.left() - reach < area.right() + 1 && box.right() + reach > area.left()
+        && box.top() - reach < area.bottom() + 1 && box.bottom() + reach > area.top();
+}
+
 // The centre line the freehand pen follows, in device pixels: a quadratic curve from each midpoint
-// between samples to the next, through the sample between them, and straight at both ends.
-std::vector<Segment> centreLine(const QList<DrawingPoint>& points, const QTransform& toDevice)
+// between samples to the next, through the sample between them, and straight at both ends. Only
+// the pieces that come within `reach` of the area are kept.
+std::vector<Segment> centreLine(
+    const QList<DrawingPoint>& points, const QTransform& toDevice, double reach, const QRect& area)
 {
     std::vector<Segment> segments;
     const qsizetype n = points.size();
     auto at = [&](qsizetype i) { return toDevice.map(points[i].position); };
-    auto addLine = [&](QPointF a, QPointF b) { segments.push_back({ a, b }); };
+    auto addLine = [&](QPointF a, QPointF b) {
+        if (reaches(spanOf({ a, b }), reach, area)) {
+            segments.push_back({ a, b });
+        }
+    };
     if (n == 2) {
         addLine(at(0), at(1));
         return segments;
     }
-    segments.reserve(static_cast<size_t>(n) * 2);
     QPointF start = at(0);
     QPointF next = at(1);
     for (qsizetype i = 1; i <= n - 2; ++i) {
         const QPointF control = next;
         next = at(i + 1);
         const QPointF end = (control + next) / 2.0;
+        if (!reaches(spanOf({ start, control, end }), reach, area)) {
+            start = end;
+            continue;
+        }
         // A quadratic strays at most a quarter of its second difference from its chord, and
         // cutting it into k pieces divides that by k squared.
         const QPointF bend = start - 2.0 * control + end;
@@ -75,7 +91,7 @@ std::vector<Segment> centreLine(const QList<DrawingPoint>& points, const QTransf
             const double t = static_cast<double>(k) / pieces;
             const double u = 1.0 - t;
             const QPointF to = k == pieces ? end : u * u * start + 2.0 * u * t * control + t * t * end;
-            addLine(from, to);
+            segments.push_back({ from, to });
             from = to;
         }
         start = end;
@@ -84,11 +100,14 @@ std::vector<Segment> centreLine(const QList<DrawingPoint>& points, const QTransf
     return segments;
 }
 
-// Where the stroke leaves its end, pointing outwards; nothing when the stroke has no length.
-std::optional<QPointF> outwards(QPointF end, auto first, auto last)
+// The direction in which the stroke leaves the sample at `from`, looking at the samples in the
+// order `step` walks them; nothing when every sample is at the same place.
+std::optional<QPointF> outwards(
+    const QList<DrawingPoint>& points, const QTransform& toDevice, qsizetype from, qsizetype step)
 {
-    for (auto it = first; it != last; ++it) {
-        const QPointF away = end - *it;
+    const QPointF end = toDevice.map(points[from].position);
+    for (qsizetype i = from + step; i >= 0 && i < points.size(); i += step) {
+        const QPointF away = end - toDevice.map(points[i].position);
         const double length = std::hypot(away.x(), away.y());
         if (length > 0.0) {
             return away / length;
@@ -295,30 +314,21 @@ bool paintFreehandCoverage(QPainter& painter, const Stroke& stroke)
         || toDevice.m22() != scale || pen.widthF() <= 0.0 || stroke.points().size() < 2) {
         return false;
     }
-    const std::vector<Segment> segments = centreLine(stroke.points(), toDevice);
-    const QPointF first = segments.front().a;
-    const QPointF last = segments.back().b;
-    std::vector<QPointF> ahead;
-    ahead.reserve(segments.size());
-    for (const auto& s : segments) {
-        ahead.push_back(s.b);
-    }
-    const auto startOut = outwards(first, ahead.begin(), ahead.end());
+    const auto& points = stroke.points();
+    // Caps follow the tangents at the ends: towards the second sample and from the last but one.
+    const auto startOut = outwards(points, toDevice, 0, 1);
     if (!startOut) {
         return false;
     }
-    const auto endOut = outwards(last, std::next(ahead.rbegin()), ahead.rend());
-    const QPointF endDirection = endOut ? *endOut : -*startOut;
+    const QPointF endOut = *outwards(points, toDevice, points.size() - 1, -1);
+    const QPointF first = toDevice.map(points.front().position);
+    const QPointF last = toDevice.map(points.back().position);
 
     const double half = pen.widthF() * scale / 2.0;
     const double reach = half + 0.5;
     const bool square = pen.capStyle() == Qt::SquareCap;
-    QRectF bounds = spanOf({ first });
-    for (const auto& s : segments) {
-        bounds = spanOf({ bounds.topLeft(), bounds.bottomRight(), s.b });
-    }
     const double margin = reach * (square ? std::sqrt(2.0) + 1.0 : 1.0) + 1.0;
-    QRect area = bounds.adjusted(-margin, -margin, margin, margin).toAlignedRect();
+    QRect area = toDevice.mapRect(stroke.bounds()).adjusted(-margin, -margin, margin, margin).toAlignedRect();
     if (painter.hasClipping()) {
         area &= toDevice.mapRect(painter.clipBoundingRect()).toAlignedRect();
     }
@@ -327,11 +337,11 @@ bool paintFreehandCoverage(QPainter& painter, const Stroke& stroke)
     }
 
     DistanceTiles distances(area, reach);
-    for (const auto& s : segments) {
+    for (const auto& s : centreLine(points, toDevice, reach, area)) {
         distances.coverSegment(s);
     }
     if (square) {
-        for (const auto& [end, out] : { std::pair { first, *startOut }, std::pair { last, endDirection } }) {
+        for (const auto& [end, out] : { std::pair { first, *startOut }, std::pair { last, endOut } }) {
             const QPointF far = end + out * half;
             const QPointF side(-out.y() * half, out.x() * half);
             const QRectF box = spanOf({ end + side, end - side, far + side, far - side });
