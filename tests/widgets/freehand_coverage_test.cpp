@@ -177,6 +177,7 @@ TEST(FreehandCoverage, LeavesWhatItDoesNotModelToQt)
     const StrokePtr pen = wave(DrawingTool::freehand, 4, StrokeCap::round);
     const QList<DrawingPoint> still { { QPointF(50, 50), 0 }, { QPointF(50, 50), 8 },
         { QPointF(50, 50), 16 } };
+    const QList<DrawingPoint> far { { QPointF(1e12, 50), 0 }, { QPointF(-1e12, 60), 8 } };
     struct Refusal {
         const char* name;
         StrokePtr stroke;
@@ -190,6 +191,10 @@ TEST(FreehandCoverage, LeavesWhatItDoesNotModelToQt)
         { "rotated", pen, QTransform().rotate(10) },
         { "sheared", pen, QTransform().shear(0.2, 0) },
         { "uneven scale", pen, QTransform::fromScale(1, 2) },
+        { "far off any screen",
+            std::make_shared<const Stroke>(far, 0xFFF44336, 4.0, StrokeCap::round, DrawingTool::freehand),
+            {} },
+        { "larger than Qt paints at once", pen, QTransform::fromScale(400, 400) },
     };
     for (const auto& r : refusals) {
         QImage image(200, 200, QImage::Format_ARGB32_Premultiplied);

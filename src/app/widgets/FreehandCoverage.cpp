@@ -20,6 +20,10 @@ constexpr double flatness = 0.05;
 // The picture is kept in square tiles, made only where the pen passes, so a long thin stroke
 // across the screen costs its own pixels rather than its bounding rectangle's.
 constexpr int tileSize = 32;
+// Beyond these the stroke is left to Qt: a coordinate whose pixel grid would not fit in an int, and
+// an area larger than Qt's raster engine paints at once.
+constexpr double maxCoordinate = 1 << 24;
+constexpr int maxSide = 32767;
 // Distances are worked out for four neighbouring pixels at once.
 using Lanes = float __attribute__((vector_size(16)));
 constexpr int lanes = 4;
@@ -328,12 +332,21 @@ bool paintFreehandCoverage(QPainter& painter, const Stroke& stroke)
     const double reach = half + 0.5;
     const bool square = pen.capStyle() == Qt::SquareCap;
     const double margin = reach * (square ? std::sqrt(2.0) + 1.0 : 1.0) + 1.0;
-    QRect area = toDevice.mapRect(stroke.bounds()).adjusted(-margin, -margin, margin, margin).toAlignedRect();
+    const QRectF reached = toDevice.mapRect(stroke.bounds()).adjusted(-margin, -margin, margin, margin);
+    // Coordinates far off any screen (a hostile file) would overflow the pixel grid; Qt clips them.
+    if (!(std::abs(reached.left()) < maxCoordinate && std::abs(reached.right()) < maxCoordinate
+            && std::abs(reached.top()) < maxCoordinate && std::abs(reached.bottom()) < maxCoordinate)) {
+        return false;
+    }
+    QRect area = reached.toAlignedRect();
     if (painter.hasClipping()) {
         area &= toDevice.mapRect(painter.clipBoundingRect()).toAlignedRect();
     }
     if (area.isEmpty()) {
         return true;
+    }
+    if (area.width() > maxSide || area.height() > maxSide) {
+        return false;
     }
 
     DistanceTiles distances(area, reach);
