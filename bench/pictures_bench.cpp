@@ -65,15 +65,15 @@ BENCHMARK(BM_BlurReduced)->Unit(benchmark::kMillisecond);
 void BM_CaptureToBlurredRectangle(benchmark::State& state)
 {
     const QImage picture = desktopPicture();
-    ChannelRegistry::instance().setHandler(
-        channels::capture, [&picture](const QString& method, const QVariant&) {
-            if (method == QLatin1String("captureDesktop")) {
-                QImage copy = picture.copy(); // as the host makes a new picture each time
-                return ChannelReply::success(QVariant::fromValue(copy));
-            }
-            return ChannelReply::success(true);
-        });
-    ScreenshotService::setCompositorSettleMs(0);
+    ChannelRegistry registry;
+    registry.setHandler(channels::capture, [&picture](const QString& method, const QVariant&) {
+        if (method == QLatin1String("captureDesktop")) {
+            QImage copy = picture.copy(); // as the host makes a new picture each time
+            return ChannelReply::success(QVariant::fromValue(copy));
+        }
+        return ChannelReply::success(true);
+    });
+    ScreenshotService screenshots(registry);
     QObject context;
     QImage frame(600, 400, QImage::Format_ARGB32_Premultiplied);
     const QRectF region(1000, 600, 600, 400);
@@ -83,7 +83,7 @@ void BM_CaptureToBlurredRectangle(benchmark::State& state)
         bool ready = false;
         background.setWorkerContext(&context, [&ready] { ready = true; });
         QElapsedTimer slice;
-        ScreenshotService::captureOverlaySnapshotImage([&](const QImage& image) {
+        screenshots.captureOverlaySnapshotImage([&](const QImage& image) {
             slice.start();
             background.setSource(image);
             background.blurred(sigma, desktop);
@@ -103,7 +103,6 @@ void BM_CaptureToBlurredRectangle(benchmark::State& state)
         longestSlice = std::max(longestSlice, slice.nsecsElapsed() / 1e6);
     }
     state.counters["ui_slice_ms"] = longestSlice;
-    ChannelRegistry::instance().removeHandler(channels::capture);
 }
 BENCHMARK(BM_CaptureToBlurredRectangle)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -1,6 +1,7 @@
 // The user's whole-screen shot on a 3360 x 1080 desktop of two monitors, from the picture in
 // memory to the PNG file in a folder and on the clipboard: what the user waits for after the key.
 #include "BenchSupport.h"
+#include "platform/ChannelRegistry.h"
 #include "services/ScreenshotService.h"
 
 #include <QApplication>
@@ -57,7 +58,8 @@ private:
 void BM_FullScreenShotToFolder(benchmark::State& state)
 {
     MemoryScreen screen;
-    ScreenshotService service;
+    ChannelRegistry registry;
+    ScreenshotService service(registry);
     service.setUserCaptureSource(&screen);
     QTemporaryDir folder;
     qint64 bytes = 0;

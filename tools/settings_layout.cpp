@@ -5,6 +5,8 @@
 // Usage: settings_layout OVERLAY_WIDTH OVERLAY_HEIGHT [DISPLAY...], a DISPLAY being "X,Y,W,H" in
 // overlay coordinates, primary first.
 #include "OffscreenToolbar.h"
+#include "platform/ChannelRegistry.h"
+#include "services/MultiMonitorService.h"
 #include "widgets/settings/AppearanceTab.h"
 #include "widgets/settings/GeneralTab.h"
 #include "widgets/settings/SettingsControls.h"
@@ -62,7 +64,10 @@ int main(int argc, char** argv)
     }
 
     const QPointF toolbarCentre = QRectF(toolbar.geometry()).center();
-    SettingsWindow window(settings, stored.model, {}, 0, &host);
+    // No host answers here: the displays are Qt's screens.
+    const ChannelRegistry noHost;
+    const MultiMonitorService monitors(noHost);
+    SettingsWindow window(settings, stored.model, monitors, {}, 0, &host);
     window.setPlacementSources([displays] { return displays; }, [toolbarCentre] { return toolbarCentre; });
     window.place();
     settle(&host);

@@ -2,6 +2,8 @@
 // the README.
 // Usage: settings_pictures OUTPUT_FOLDER
 #include "OffscreenToolbar.h"
+#include "platform/ChannelRegistry.h"
+#include "services/MultiMonitorService.h"
 #include "widgets/settings/SettingsWindow.h"
 
 #include <QDir>
@@ -24,7 +26,10 @@ bool render(bool dark, const QString& folder, const QString& preferencesPath)
     QWidget host;
     host.setAttribute(Qt::WA_TranslucentBackground);
     host.resize(SettingsWindow::panelWidth, SettingsWindow::panelHeight);
-    SettingsWindow window(settings, model, {}, 0, &host);
+    // No host answers here: the displays are Qt's screens.
+    const ChannelRegistry noHost;
+    const MultiMonitorService monitors(noHost);
+    SettingsWindow window(settings, model, monitors, {}, 0, &host);
     window.setPlacementSources([] { return QList<QRectF> { QRectF(0, 0, 720, 580) }; }, {});
     window.place();
     host.show();

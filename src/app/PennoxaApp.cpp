@@ -12,12 +12,13 @@ namespace pennoxa {
 const QString PennoxaApp::title = QStringLiteral("Pennoxa");
 
 PennoxaApp::PennoxaApp(SettingsState& settings, SystemAppearance& appearance, WindowFacility& window,
-    HotkeyFacility& hotkeys, QObject* parent)
+    HotkeyFacility& hotkeys, const MultiMonitorService& displays, QObject* parent)
     : QObject(parent)
     , settings_(settings)
     , appearance_(appearance)
     , window_(window)
     , hotkeys_(hotkeys)
+    , displays_(displays)
     , theme_(std::make_unique<ThemeApplier>())
 {
     settings_.setAppearanceSource([appearance = QPointer<SystemAppearance>(&appearance_)] {
@@ -49,7 +50,7 @@ void PennoxaApp::show()
     if (overlay_) {
         return;
     }
-    overlay_ = new OverlayScreen(workspace(), settings_, window_, hotkeys_);
+    overlay_ = new OverlayScreen(workspace(), settings_, window_, hotkeys_, displays_);
     overlay_->setWindowTitle(title);
     window_.setContent(overlay_);
     overlay_->setFocus(Qt::OtherFocusReason);

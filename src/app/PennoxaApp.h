@@ -10,6 +10,7 @@
 namespace pennoxa {
 
 class HotkeyFacility;
+class MultiMonitorService;
 class MultiWorkspaceState;
 class SettingsState;
 class SystemAppearance;
@@ -26,7 +27,7 @@ public:
     static const QString title;
 
     PennoxaApp(SettingsState& settings, SystemAppearance& appearance, WindowFacility& window,
-        HotkeyFacility& hotkeys, QObject* parent = nullptr);
+        HotkeyFacility& hotkeys, const MultiMonitorService& displays, QObject* parent = nullptr);
     ~PennoxaApp() override;
 
     SettingsState& settings() const { return settings_; }
@@ -46,6 +47,7 @@ private:
     SystemAppearance& appearance_;
     WindowFacility& window_;
     HotkeyFacility& hotkeys_;
+    const MultiMonitorService& displays_;
     std::unique_ptr<MultiWorkspaceState> workspace_;
     std::unique_ptr<ThemeApplier> theme_;
     QPointer<OverlayScreen> overlay_;

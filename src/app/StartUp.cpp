@@ -17,6 +17,7 @@
 #include "screens/OverlayScreenCapture.h"
 #include "screens/QuitSequence.h"
 #include "services/CrashReportSender.h"
+#include "services/LaunchAtStartup.h"
 #include "services/LeftoverPictures.h"
 #include "services/MultiMonitorService.h"
 #include "services/OverlayFreeCaptureSource.h"
@@ -92,19 +93,20 @@ void setUpWindowWhenReady(
     });
 }
 
-bool handOverToRunningInstance()
+bool handOverToRunningInstance(SingleInstanceService& instance)
 {
-    if (SingleInstanceService::acquireLock()) {
+    if (instance.acquireLock()) {
         return false;
     }
     SingleInstanceService::requestExistingInstanceFocus();
     return true;
 }
 
-int runApp(QApplication& application, const Facilities& facilities)
+int runApp(QApplication& application, const Facilities& facilities, ChannelRegistry& channels,
+    SingleInstanceService& instance)
 {
     // The host normally asked already, before it made its window; then this keeps the lock.
-    if (handOverToRunningInstance()) {
+    if (handOverToRunningInstance(instance)) {
         return 0;
     }
 
@@ -120,7 +122,7 @@ int runApp(QApplication& application, const Facilities& facilities)
     NoHotkeys noHotkeys;
     HotkeyFacility& hotkeys = facilities.hotkeys != nullptr ? *facilities.hotkeys : noHotkeys;
 
-    SingleInstanceService::startFocusServer([&window] {
+    instance.startFocusServer([&window] {
         try {
             window.show();
             window.focus();
@@ -130,18 +132,20 @@ int runApp(QApplication& application, const Facilities& facilities)
     });
 
     hotkeys.unregisterAll();
-    WorkspaceService workspaces(ChannelRegistry::instance());
+    WorkspaceService workspaces(channels);
     workspaces.initialize();
 
     SystemAppearance appearance;
     TrayWindowPort trayWindow(window);
     TrayService tray;
+    const MultiMonitorService displays(channels);
     tray.init(
-        &trayWindow, [] { return MultiMonitorService::getTotalBounds(); }, &appearance);
+        &trayWindow, [&displays] { return displays.getTotalBounds(); }, &appearance);
 
-    const QSizeF totalSize = MultiMonitorService::getTotalSize();
-    const QPointF totalOffset = MultiMonitorService::getTotalOffset();
-    OverlayFreeCaptureSource desktopPictures;
+    const QSizeF totalSize = displays.getTotalSize();
+    const QPointF totalOffset = displays.getTotalOffset();
+    ScreenshotService screenshots(channels);
+    OverlayFreeCaptureSource desktopPictures(screenshots);
     std::unique_ptr<PennoxaApp> app;
     setUpWindowWhenReady(window, totalOffset, totalSize, [&app] {
         // The window was just made click-through as a whole; the overlay puts its controls back.
@@ -150,7 +154,7 @@ int runApp(QApplication& application, const Facilities& facilities)
         }
     });
 
-    SettingsState settings;
+    SettingsState settings(SettingsState::defaultStoreProvider(), LaunchAtStartup(&channels));
     settings.loadSettings();
 
     // A start that failed (the port taken) is tried again on the next settings change.
@@ -178,10 +182,10 @@ int runApp(QApplication& application, const Facilities& facilities)
         }
     });
     // A desktop picture still being written must not be left in the temporary folder.
-    quit.addStep([] { ScreenshotService::discardPendingFiles(); });
-    quit.addStep([&reason] {
+    quit.addStep([&screenshots] { screenshots.discardPendingFiles(); });
+    quit.addStep([&reason, &instance] {
         if (reason == QuitReason::windowClosed || reason == QuitReason::terminated) {
-            SingleInstanceService::releaseLock();
+            instance.releaseLock();
         }
     });
     const auto quitFor = [&quit, &reason](QuitReason why) {
@@ -191,11 +195,11 @@ int runApp(QApplication& application, const Facilities& facilities)
         }
     };
 
-    app = std::make_unique<PennoxaApp>(settings, appearance, window, hotkeys);
+    app = std::make_unique<PennoxaApp>(settings, appearance, window, hotkeys, displays);
     // Before the overlay shows: restored privacy rectangles ask for a picture right after start.
     app->workspace().setCaptureSource(&desktopPictures);
     app->workspace().setAnnotationCompositor(
-        compositeAnnotationsOnDesktop, [] { return MultiMonitorService::getTotalSize(); });
+        compositeAnnotationsOnDesktop, [&displays] { return displays.getTotalSize(); });
     app->show();
     OverlayScreen* overlay = app->overlay();
     QObject::connect(overlay, &OverlayScreen::hideAppRequested, &tray, &TrayService::hideApp);
@@ -206,7 +210,6 @@ int runApp(QApplication& application, const Facilities& facilities)
     QObject::connect(overlay, &OverlayScreen::quitFromToolbarRequested, &application,
         [quitFor] { quitFor(QuitReason::toolbarQuit); });
 
-    ScreenshotService screenshots;
     OverlayScreenCapture userCapture(facilities.screenCapture, *app->overlay());
     screenshots.setUserCaptureSource(&userCapture);
     OverlayInteraction interaction(*app->overlay(), app->workspace(), settings, tray, screenshots,

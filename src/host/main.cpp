@@ -6,10 +6,12 @@
 #include "platform/QtScreens.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11CurrentDesktop.h"
+#include "platform/x11/X11GrabFocusFilter.h"
 #include "platform/x11/X11HotkeyFacility.h"
 #include "platform/x11/X11OverlayCapture.h"
 #include "platform/x11/X11ScreenCapture.h"
 #include "platform/x11/X11WindowFacility.h"
+#include "services/SingleInstanceService.h"
 
 #include <QApplication>
 
@@ -63,7 +65,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(PENNOXA_VERSION));
     // Closing the overlay leaves the process running; the library ends it.
     QApplication::setQuitOnLastWindowClosed(false);
-    if (pennoxa::handOverToRunningInstance()) {
+    pennoxa::SingleInstanceService instance;
+    if (pennoxa::handOverToRunningInstance(instance)) {
         return 0;
     }
 
@@ -73,10 +76,12 @@ int main(int argc, char** argv)
     pennoxa::X11OverlayCapture capture(display, window);
     pennoxa::X11ScreenCapture screenCapture(capture);
     pennoxa::X11CurrentDesktop desktop(display);
-    pennoxa::HostChannels channels(
-        pennoxa::ChannelRegistry::instance(), capture, desktop, QCoreApplication::applicationFilePath());
+    pennoxa::ChannelRegistry registry;
+    pennoxa::HostChannels channels(registry, capture, desktop, QCoreApplication::applicationFilePath());
 
     pennoxa::x11::X11HotkeyFacility hotkeys;
+    pennoxa::x11::X11GrabFocusFilter grabFocus;
+    application.installNativeEventFilter(&grabFocus);
 
     pennoxa::Facilities facilities;
     facilities.window = &window;
@@ -85,5 +90,5 @@ int main(int argc, char** argv)
     if (hotkeys.isConnected()) {
         facilities.hotkeys = &hotkeys;
     }
-    return pennoxa::runApp(application, facilities);
+    return pennoxa::runApp(application, facilities, registry, instance);
 }

@@ -11,13 +11,14 @@ int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("pennoxa"));
-    const bool acquired = pennoxa::SingleInstanceService::acquireLock();
+    pennoxa::SingleInstanceService instance;
+    const bool acquired = instance.acquireLock();
     std::printf("%s\n", acquired ? "acquired" : "refused");
     std::fflush(stdout);
     if (argc > 1 && std::strcmp(argv[1], "hold") == 0) {
         char buffer[64];
         while (std::fread(buffer, 1, sizeof buffer, stdin) > 0) { }
     }
-    pennoxa::SingleInstanceService::releaseLock();
+    instance.releaseLock();
     return acquired ? 0 : 3;
 }

@@ -6,22 +6,16 @@ using namespace pennoxa;
 
 class ChannelRegistryTest : public ::testing::Test {
 protected:
-    void TearDown() override
-    {
-        ChannelRegistry::instance().removeHandler(QStringLiteral("com.pennoxa/test"));
-    }
+    ChannelRegistry registry;
 };
 
 TEST_F(ChannelRegistryTest, UnansweredChannelIsNotImplemented)
 {
-    const auto reply
-        = ChannelRegistry::instance().invoke(QStringLiteral("com.pennoxa/test"), QStringLiteral("x"));
-    EXPECT_TRUE(reply.isNotImplemented());
+    EXPECT_TRUE(registry.invoke(QStringLiteral("com.pennoxa/test"), QStringLiteral("x")).isNotImplemented());
 }
 
 TEST_F(ChannelRegistryTest, HandlerReceivesMethodAndArgument)
 {
-    auto& registry = ChannelRegistry::instance();
     registry.setHandler(
         QStringLiteral("com.pennoxa/test"), [](const QString& method, const QVariant& argument) {
             if (method == QLatin1String("double")) {

@@ -39,23 +39,16 @@ QVariantMap frame(const QVariant& x, const QVariant& y, const QVariant& width, c
 
 class MultiMonitorServiceTest : public ::testing::Test {
 protected:
-    void SetUp() override { MultiMonitorService::setDisplayInfoFacility(&facility); }
-    void TearDown() override
-    {
-        MultiMonitorService::setDisplayInfoFacility(nullptr);
-        ChannelRegistry::instance().removeHandler(channels::screen);
-    }
-
     void hostReplies(ChannelReply reply)
     {
-        ChannelRegistry::instance().setHandler(
-            channels::screen, [reply](const QString& method, const QVariant&) {
-                return method == QLatin1String("getFullScreenBounds") ? reply
-                                                                      : ChannelReply::notImplemented();
-            });
+        registry.setHandler(channels::screen, [reply](const QString& method, const QVariant&) {
+            return method == QLatin1String("getFullScreenBounds") ? reply : ChannelReply::notImplemented();
+        });
     }
 
     FakeDisplays facility;
+    ChannelRegistry registry;
+    MultiMonitorService displays { registry, &facility };
 };
 
 TEST_F(MultiMonitorServiceTest, TotalBoundsAreTheUnionOfTheHostsFrames)
@@ -74,9 +67,9 @@ TEST_F(MultiMonitorServiceTest, TotalBoundsAreTheUnionOfTheHostsFrames)
                  { 0, -1080, 1920, 2160 } },
          }) {
         hostReplies(ChannelReply::success(c.frames));
-        EXPECT_EQ(MultiMonitorService::getTotalBounds(), c.bounds) << c.name;
-        EXPECT_EQ(MultiMonitorService::getTotalOffset(), c.bounds.topLeft()) << c.name;
-        EXPECT_EQ(MultiMonitorService::getTotalSize(), c.bounds.size()) << c.name;
+        EXPECT_EQ(displays.getTotalBounds(), c.bounds) << c.name;
+        EXPECT_EQ(displays.getTotalOffset(), c.bounds.topLeft()) << c.name;
+        EXPECT_EQ(displays.getTotalSize(), c.bounds.size()) << c.name;
     }
 }
 
@@ -101,11 +94,11 @@ TEST_F(MultiMonitorServiceTest, FallsBackToTheFacilityWhenTheHostGivesNoUsableFr
              Case { "text number",
                  ChannelReply::success(QVariantList { frame(QStringLiteral("0"), 0, 10, 10) }) },
          }) {
-        ChannelRegistry::instance().removeHandler(channels::screen);
+        registry.removeHandler(channels::screen);
         if (c.reply) {
             hostReplies(*c.reply);
         }
-        EXPECT_EQ(MultiMonitorService::getTotalBounds(), expected) << c.name;
+        EXPECT_EQ(displays.getTotalBounds(), expected) << c.name;
     }
 }
 
@@ -115,32 +108,32 @@ TEST_F(MultiMonitorServiceTest, FacilityUnionGrowsOverAllDisplaysAndUndoesTheFir
         display(QStringLiteral("right"), { 1440, 900 }, std::nullopt) };
     // The second display counts from (0, 0) without a visible position, so the union starts at the
     // top; the first display's panel offset is still taken off both edges.
-    EXPECT_EQ(MultiMonitorService::getTotalBounds(), QRectF(0, -30, 1920, 1110));
+    EXPECT_EQ(displays.getTotalBounds(), QRectF(0, -30, 1920, 1110));
 
     facility.displays = {};
     facility.primary = display(QStringLiteral("main"), { 1280, 800 }, QPointF(0, 30));
-    EXPECT_EQ(MultiMonitorService::getTotalBounds(), QRectF(0, 0, 1280, 800));
+    EXPECT_EQ(displays.getTotalBounds(), QRectF(0, 0, 1280, 800));
 }
 
 TEST_F(MultiMonitorServiceTest, FacilityErrorsReachTheCaller)
 {
-    EXPECT_THROW(MultiMonitorService::getTotalBounds(), std::runtime_error);
-    EXPECT_THROW(MultiMonitorService::getPrimaryDisplay(), std::runtime_error);
+    EXPECT_THROW(displays.getTotalBounds(), std::runtime_error);
+    EXPECT_THROW(displays.getPrimaryDisplay(), std::runtime_error);
 }
 
 TEST_F(MultiMonitorServiceTest, DisplayBoundsKeepTheHostsOrderAndFallBackWithoutPanelShift)
 {
     hostReplies(ChannelReply::success(
         QVariantList { frame(1920.0, 0.0, 1440.0, 900.0), frame(0.0, 0.0, 1920.0, 1080.0) }));
-    EXPECT_EQ(MultiMonitorService::getAllDisplayBounds(),
-        (QList<QRectF> { { 1920, 0, 1440, 900 }, { 0, 0, 1920, 1080 } }));
+    EXPECT_EQ(
+        displays.getAllDisplayBounds(), (QList<QRectF> { { 1920, 0, 1440, 900 }, { 0, 0, 1920, 1080 } }));
 
-    ChannelRegistry::instance().removeHandler(channels::screen);
+    registry.removeHandler(channels::screen);
     facility.displays = { display(QStringLiteral("main"), { 1440, 900 }, QPointF(0, 25)),
         display(QStringLiteral("left"), { 1920, 1080 }, QPointF(-1920, -180)) };
-    EXPECT_EQ(MultiMonitorService::getAllDisplayBounds(),
+    EXPECT_EQ(displays.getAllDisplayBounds(),
         (QList<QRectF> { { 0, 25, 1440, 900 }, { -1920, -180, 1920, 1080 } }));
-    EXPECT_EQ(MultiMonitorService::getAllDisplays(), facility.displays);
+    EXPECT_EQ(displays.getAllDisplays(), facility.displays);
 }
 
 } // namespace

@@ -53,36 +53,27 @@ protected:
         ASSERT_TRUE(temp.isValid());
         previousTmp = qgetenv("TMPDIR");
         qputenv("TMPDIR", temp.path().toUtf8());
-        ScreenshotService::setCompositorSettleMs(0);
-        ScreenshotService::setFallbackGrabber([this] {
+        service.setFallbackGrabber([this] {
             calls.append(QStringLiteral("fallback"));
             return fallback;
         });
-        ChannelRegistry::instance().setHandler(
-            channels::capture, [this](const QString& method, const QVariant& argument) {
-                if (method == QLatin1String("setExcludeFromCapture")) {
-                    calls.append(
-                        argument.toBool() ? QStringLiteral("exclude on") : QStringLiteral("exclude off"));
-                    return excludeReply;
-                }
-                calls.append(method);
-                return captureReply;
-            });
+        registry.setHandler(channels::capture, [this](const QString& method, const QVariant& argument) {
+            if (method == QLatin1String("setExcludeFromCapture")) {
+                calls.append(
+                    argument.toBool() ? QStringLiteral("exclude on") : QStringLiteral("exclude off"));
+                return excludeReply;
+            }
+            calls.append(method);
+            return captureReply;
+        });
     }
 
-    void TearDown() override
-    {
-        ChannelRegistry::instance().removeHandler(channels::capture);
-        ScreenshotService::setFallbackGrabber({});
-        ScreenshotService::setCompositorSettleMs(100);
-        qputenv("TMPDIR", previousTmp);
-    }
+    void TearDown() override { qputenv("TMPDIR", previousTmp); }
 
     QImage captureImage()
     {
         std::optional<QImage> answer;
-        ScreenshotService::captureOverlaySnapshotImage(
-            [&answer](QImage image) { answer = std::move(image); });
+        service.captureOverlaySnapshotImage([&answer](QImage image) { answer = std::move(image); });
         EXPECT_FALSE(answer.has_value()) << "answered before the compositor could settle";
         EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 5000));
         return answer.value_or(QImage());
@@ -92,7 +83,7 @@ protected:
     {
         bool answered = false;
         std::optional<QString> path;
-        ScreenshotService::captureOverlaySnapshotToFile(folder, [&](std::optional<QString> written) {
+        service.captureOverlaySnapshotToFile(folder, [&](std::optional<QString> written) {
             answered = true;
             path = std::move(written);
         });
@@ -104,6 +95,8 @@ protected:
 
     QTemporaryDir temp;
     QByteArray previousTmp;
+    ChannelRegistry registry;
+    ScreenshotService service { registry };
     pennoxa::test::LogCapture log;
     QStringList calls;
     ChannelReply excludeReply = ChannelReply::success(true);
@@ -158,7 +151,7 @@ TEST_F(ScreenshotServiceTest, APictureTakenBesideTheUiKeepsTheOverlayOutUntilItA
     promise.start();
     captureReply = ChannelReply::success(QVariant::fromValue(promise.future()));
     std::optional<QImage> answer;
-    ScreenshotService::captureOverlaySnapshotImage([&answer](QImage image) { answer = std::move(image); });
+    service.captureOverlaySnapshotImage([&answer](QImage image) { answer = std::move(image); });
     ASSERT_TRUE(QTest::qWaitFor([&] { return calls.contains(QStringLiteral("captureDesktop")); }, 5000));
     QTest::qWait(50);
     EXPECT_FALSE(answer.has_value());
@@ -204,8 +197,8 @@ TEST_F(ScreenshotServiceTest, BytesThatAreNoPngGiveNoneAndALogLine)
 TEST_F(ScreenshotServiceTest, OverlappingCapturesShareOneExclusion)
 {
     int answers = 0;
-    ScreenshotService::captureOverlaySnapshotImage([&](const QImage&) { ++answers; });
-    ScreenshotService::captureOverlaySnapshotImage([&](const QImage&) { ++answers; });
+    service.captureOverlaySnapshotImage([&](const QImage&) { ++answers; });
+    service.captureOverlaySnapshotImage([&](const QImage&) { ++answers; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return answers == 2; }, 5000));
     EXPECT_EQ(calls, QStringList({ "exclude on", "captureDesktop", "captureDesktop", "exclude off" }));
 }
@@ -242,11 +235,11 @@ TEST_F(ScreenshotServiceTest, FilesNotYetHandedOverAreRemovedAtQuit)
     large.fill(0xFF336699);
     captureReply = ChannelReply::success(QVariant::fromValue(large));
     bool answered = false;
-    ScreenshotService::captureOverlaySnapshotToFile(
+    service.captureOverlaySnapshotToFile(
         temp.path(), [&](const std::optional<QString>&) { answered = true; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return calls.contains(QStringLiteral("exclude off")); }, 5000));
     ASSERT_FALSE(answered);
-    ScreenshotService::discardPendingFiles();
+    service.discardPendingFiles();
     EXPECT_TRUE(temporaryFiles().isEmpty());
     QTest::qWait(20);
     EXPECT_FALSE(answered);

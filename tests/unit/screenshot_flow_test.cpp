@@ -1,4 +1,5 @@
 #include "models/SettingsState.h"
+#include "platform/ChannelRegistry.h"
 #include "screens/ScreenshotFlow.h"
 #include "services/ScreenshotService.h"
 #include "support/FakeUserCapture.h"
@@ -56,7 +57,8 @@ protected:
     QByteArray previousHome_;
     SettingsState settings_;
     FakeClock clock_;
-    ScreenshotService service_ { clock_.clock() };
+    ChannelRegistry registry_;
+    ScreenshotService service_ { registry_, clock_.clock() };
     FakeUserCapture source_;
     std::unique_ptr<ScreenshotFlow> flow_;
 

@@ -1,3 +1,4 @@
+#include "platform/ChannelRegistry.h"
 #include "services/ScreenshotService.h"
 #include "support/FakeUserCapture.h"
 #include "support/ModelFixtures.h"
@@ -107,7 +108,8 @@ protected:
     QStringList filesInFolder() const { return QDir(folder_.path()).entryList(QDir::Files | QDir::Hidden); }
 
     FakeClock clock_;
-    ScreenshotService service_ { clock_.clock() };
+    ChannelRegistry registry_;
+    ScreenshotService service_ { registry_, clock_.clock() };
     FakeUserCapture source_;
     QTemporaryDir folder_;
 };

@@ -50,13 +50,11 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         path = dir.filePath(QStringLiteral("preferences.json"));
-        ChannelRegistry::instance().setHandler(
+        registry.setHandler(
             channels::launchAtStartup, [this](const QString& method, const QVariant& argument) {
                 return loginItem.answer(method, argument);
             });
     }
-
-    void TearDown() override { ChannelRegistry::instance().removeHandler(channels::launchAtStartup); }
 
     // Writes the file the next SettingsState will load.
     void seed(const std::function<void(PreferencesStore&)>& fill) const
@@ -69,9 +67,11 @@ protected:
 
     std::unique_ptr<SettingsState> makeSettings()
     {
-        auto settings = std::make_unique<SettingsState>([this](QString& error) {
-            return std::shared_ptr<PreferencesStore>(PreferencesStore::open(path, &error));
-        });
+        auto settings = std::make_unique<SettingsState>(
+            [this](QString& error) {
+                return std::shared_ptr<PreferencesStore>(PreferencesStore::open(path, &error));
+            },
+            LaunchAtStartup(&registry));
         QObject::connect(settings.get(), &SettingsState::changed, [this] { ++notifications; });
         return settings;
     }
@@ -86,6 +86,7 @@ protected:
     QTemporaryDir dir;
     QString path;
     FakeLoginItem loginItem;
+    ChannelRegistry registry;
     int notifications = 0;
     test::LogCapture log;
 };

@@ -24,8 +24,6 @@ protected:
         QCoreApplication::setApplicationName(QStringLiteral("pennoxa"));
     }
 
-    void TearDown() override { SingleInstanceService::releaseLock(); }
-
     std::unique_ptr<QProcess> startHelper(bool hold)
     {
         auto helper = std::make_unique<QProcess>();
@@ -53,20 +51,21 @@ protected:
     }
 
     QTemporaryDir dataHome_;
+    SingleInstanceService instance_;
 };
 
 TEST_F(SingleInstanceTest, HolderKeepsOthersOutUntilItReleases)
 {
-    ASSERT_TRUE(SingleInstanceService::acquireLock());
+    ASSERT_TRUE(instance_.acquireLock());
     EXPECT_TRUE(QFile::exists(dataHome_.path() + QStringLiteral("/pennoxa/pennoxa.instance.lock")));
     // A second call keeps the lock it has.
-    EXPECT_TRUE(SingleInstanceService::acquireLock());
+    EXPECT_TRUE(instance_.acquireLock());
 
     EXPECT_EQ(runHelper(startHelper(false)), QStringLiteral("refused"));
 
-    SingleInstanceService::releaseLock();
+    instance_.releaseLock();
     EXPECT_EQ(runHelper(startHelper(false)), QStringLiteral("acquired"));
-    EXPECT_TRUE(SingleInstanceService::acquireLock());
+    EXPECT_TRUE(instance_.acquireLock());
 }
 
 TEST_F(SingleInstanceTest, RacingProcessesLetExactlyOneIn)
@@ -88,12 +87,12 @@ TEST_F(SingleInstanceTest, RacingProcessesLetExactlyOneIn)
     }
     EXPECT_EQ(acquired, 1);
     ASSERT_NE(holder, nullptr);
-    EXPECT_FALSE(SingleInstanceService::acquireLock());
+    EXPECT_FALSE(instance_.acquireLock());
 
     // A holder that dies without releasing leaves the lock free for the next start.
     holder->kill();
     holder->waitForFinished(10000);
-    EXPECT_TRUE(SingleInstanceService::acquireLock());
+    EXPECT_TRUE(instance_.acquireLock());
     for (const auto& helper : helpers) {
         helper->closeWriteChannel();
         helper->waitForFinished(10000);
@@ -106,7 +105,7 @@ TEST_F(SingleInstanceTest, UnusableDataFolderMeansNoLock)
     QFile blocker(dataHome_.path() + QStringLiteral("/pennoxa"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    EXPECT_FALSE(SingleInstanceService::acquireLock());
+    EXPECT_FALSE(instance_.acquireLock());
 }
 
 } // namespace

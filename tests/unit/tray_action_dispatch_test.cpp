@@ -16,23 +16,35 @@ namespace {
 
 class TrayActionDispatchTest : public ::testing::Test {
 protected:
-    TrayActionDispatchTest() { settings.loadSettings(); }
-
-    TrayActionDispatch::Screen screen()
+    TrayActionDispatchTest()
     {
-        TrayActionDispatch::Screen s;
-        s.isScreenAlive = [this] { return screenAlive; };
-        s.setAppVisible = [this](bool visible) { calls << QStringLiteral("visible %1").arg(visible); };
-        s.syncHotkeyScope = [this] { calls << QStringLiteral("sync"); };
-        s.openSettingsTab = [this](int tab) { calls << QStringLiteral("settings %1").arg(tab); };
-        s.overlayArea = [] { return QRectF(0, 0, 1000, 600); };
-        s.updateTrayMenu = [this](bool collapsed, bool horizontal) {
-            calls << QStringLiteral("menu %1 %2").arg(collapsed).arg(horizontal);
-        };
-        s.takeScreenshot = [this] { calls << QStringLiteral("screenshot full"); };
-        s.takeRegionScreenshot = [this] { calls << QStringLiteral("screenshot region"); };
-        s.exitApp = [this] { ++exits; };
-        return s;
+        settings.loadSettings();
+        listen();
+    }
+
+    // The overlay screen's side: what it is asked, and what it was told in order.
+    TrayActionDispatch::ScreenQueries queries()
+    {
+        return { [this] { return screenAlive; }, [] { return QRectF(0, 0, 1000, 600); } };
+    }
+
+    void listen()
+    {
+        QObject::connect(&dispatch, &TrayActionDispatch::appVisibilityRequested,
+            [this](bool visible) { calls << QStringLiteral("visible %1").arg(visible); });
+        QObject::connect(&dispatch, &TrayActionDispatch::hotkeyScopeSyncRequested,
+            [this] { calls << QStringLiteral("sync"); });
+        QObject::connect(&dispatch, &TrayActionDispatch::settingsTabRequested,
+            [this](int tab) { calls << QStringLiteral("settings %1").arg(tab); });
+        QObject::connect(&dispatch, &TrayActionDispatch::trayMenuRefreshRequested,
+            [this](bool collapsed, bool horizontal) {
+                calls << QStringLiteral("menu %1 %2").arg(collapsed).arg(horizontal);
+            });
+        QObject::connect(&dispatch, &TrayActionDispatch::screenshotRequested,
+            [this] { calls << QStringLiteral("screenshot full"); });
+        QObject::connect(&dispatch, &TrayActionDispatch::regionScreenshotRequested,
+            [this] { calls << QStringLiteral("screenshot region"); });
+        QObject::connect(&dispatch, &TrayActionDispatch::exitRequested, [this] { ++exits; });
     }
 
     TemporaryDataHome dataHome;
@@ -46,7 +58,7 @@ protected:
     int exits = 0;
     bool screenAlive = true;
     QStringList calls;
-    TrayActionDispatch dispatch { model, settings, screen() };
+    TrayActionDispatch dispatch { model, settings, queries() };
 };
 
 TEST_F(TrayActionDispatchTest, ToolbarActionsChangeTheModelAndTheSettings)

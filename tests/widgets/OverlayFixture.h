@@ -6,6 +6,7 @@
 #include "support/FakeHotkeyFacility.h"
 #include "support/FakeWindowFacility.h"
 #include "support/ModelFixtures.h"
+#include "support/TestDisplays.h"
 
 #include <QTemporaryDir>
 
@@ -33,7 +34,7 @@ protected:
     OverlayScreen& showOverlay(
         QSize size = QSize(1600, 900), const std::function<void(OverlayScreen&)>& beforeShow = {})
     {
-        screen_ = std::make_unique<OverlayScreen>(model_, settings_, window_, hotkeys_);
+        screen_ = std::make_unique<OverlayScreen>(model_, settings_, window_, hotkeys_, displays_.service);
         if (beforeShow) {
             beforeShow(*screen_);
         }
@@ -49,6 +50,7 @@ protected:
     MultiWorkspaceState model_;
     FakeWindowFacility window_;
     FakeHotkeyFacility hotkeys_;
+    TestDisplays displays_;
     std::unique_ptr<OverlayScreen> screen_;
 };
 

@@ -1,8 +1,8 @@
 #include "models/SettingsState.h"
 #include "platform/DisplayInfoFacility.h"
 #include "screens/WhiteboardBackground.h"
-#include "services/MultiMonitorService.h"
 #include "support/LogCapture.h"
+#include "support/TestDisplays.h"
 #include "widgets/DesktopComposite.h"
 #include "widgets/GaussianBlur.h"
 
@@ -146,9 +146,6 @@ public:
 
 class WhiteboardTest : public ::testing::Test {
 protected:
-    void SetUp() override { MultiMonitorService::setDisplayInfoFacility(&screens); }
-    void TearDown() override { MultiMonitorService::setDisplayInfoFacility(nullptr); }
-
     void choose(const QStringList& ids)
     {
         for (const QString& id : ids) {
@@ -165,8 +162,9 @@ protected:
     }
 
     TwoDisplays screens;
+    pennoxa::testing::TestDisplays displays { &screens };
     SettingsState settings { noStore() };
-    WhiteboardBackground board { settings };
+    WhiteboardBackground board { settings, displays.service };
 };
 
 TEST_F(WhiteboardTest, FillsTheWholeOverlayByDefaultAndFadesOut)

@@ -4,6 +4,7 @@
 #include "support/FakeHotkeyFacility.h"
 #include "support/FakeWindowFacility.h"
 #include "support/ModelFixtures.h"
+#include "support/TestDisplays.h"
 #include "theme/AppTheme.h"
 
 #include <QApplication>
@@ -37,6 +38,7 @@ protected:
     SystemAppearance appearance_ { QDBusConnection(QStringLiteral("not connected")) };
     FakeWindowFacility window_;
     pennoxa::testing::FakeHotkeyFacility hotkeys_;
+    pennoxa::testing::TestDisplays displays_;
 };
 
 TEST_F(PennoxaAppTest, ThemeFollowsModeAndAccent)
@@ -57,7 +59,7 @@ TEST_F(PennoxaAppTest, ThemeFollowsModeAndAccent)
 TEST_F(PennoxaAppTest, ShowsTheOverlayOnceAndRethemesWithoutNewModels)
 {
     settings_.setThemeMode(AppThemeMode::light);
-    PennoxaApp app(settings_, appearance_, window_, hotkeys_, {});
+    PennoxaApp app(settings_, appearance_, window_, hotkeys_, displays_.service, {});
     app.show();
     // The app takes its overlay down itself; the fake window must not delete it a second time.
     QWidget* content = window_.content.release();

@@ -1,7 +1,7 @@
 #include "models/MultiWorkspaceState.h"
 #include "models/SettingsState.h"
-#include "services/MultiMonitorService.h"
 #include "support/ModelFixtures.h"
+#include "support/TestDisplays.h"
 #include "widgets/color/ColorPickerDialog.h"
 #include "widgets/settings/AboutTab.h"
 #include "widgets/settings/AppearanceTab.h"
@@ -58,13 +58,13 @@ protected:
     void SetUp() override
     {
         qputenv("XDG_CONFIG_HOME", configHome_.path().toUtf8());
-        MultiMonitorService::setDisplayInfoFacility(&displays_);
         settings_.loadSettings();
         host_.resize(1600, 900);
         SettingsWindowCallbacks callbacks;
         callbacks.onDialogOpened = [this] { dialogEvents << QStringLiteral("opened"); };
         callbacks.onDialogClosed = [this] { dialogEvents << QStringLiteral("closed"); };
-        window_ = std::make_unique<SettingsWindow>(settings_, model_, callbacks, 0, &host_);
+        window_
+            = std::make_unique<SettingsWindow>(settings_, model_, monitors_.service, callbacks, 0, &host_);
         window_->place();
         host_.show();
     }
@@ -72,7 +72,6 @@ protected:
     void TearDown() override
     {
         window_.reset();
-        MultiMonitorService::setDisplayInfoFacility(nullptr);
         qunsetenv("XDG_CONFIG_HOME");
     }
 
@@ -96,6 +95,7 @@ protected:
     TemporaryDataHome dataHome_;
     QTemporaryDir configHome_;
     FakeDisplays displays_;
+    pennoxa::testing::TestDisplays monitors_ { &displays_ };
     SettingsState settings_;
     MultiWorkspaceState model_;
     QWidget host_;

@@ -66,7 +66,8 @@ protected:
         callbacks.onHoverEnter = [this] { events << QStringLiteral("enter"); };
         callbacks.onHoverExit = [this] { events << QStringLiteral("exit"); };
         callbacks.onPositionChanged = [this](QPointF position) { positions << position; };
-        window_ = std::make_unique<SettingsWindow>(settings_, model_, callbacks, tab, &host_);
+        window_
+            = std::make_unique<SettingsWindow>(settings_, model_, displays_.service, callbacks, tab, &host_);
         window_->setPlacementSources([] { return QList<QRectF> { QRectF(0, 0, 1600, 900) }; }, {});
         window_->place();
         return *window_;
@@ -76,6 +77,7 @@ protected:
     QTemporaryDir configHome_;
     SettingsState settings_;
     MultiWorkspaceState model_;
+    pennoxa::testing::TestDisplays displays_;
     QWidget host_;
     std::unique_ptr<SettingsWindow> window_;
     QStringList events;

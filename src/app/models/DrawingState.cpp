@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <future>
+#include <utility>
 
 namespace pennoxa {
 
@@ -24,16 +25,20 @@ constexpr double smallestPrivacyRectangle = 5.0;
 DrawingState::DrawingState(Clock clock, QObject* parent)
     : QObject(parent)
     , clock_(std::move(clock))
+    , flags_(defaultToolbarPosition, this)
     , laser_(this)
     , locateTimer_(this)
 {
+    connect(&flags_, &OverlayFlags::drawingModeChanged, this, &DrawingState::drawingModeChanged);
+    connect(&flags_, &OverlayFlags::textEntryActiveChanged, this, &DrawingState::textEntryActiveChanged);
+    connect(&flags_, &OverlayFlags::toolbarCollapsedChanged, this, &DrawingState::toolbarCollapsedChanged);
     // Named children, so tests can find them and run them without waiting.
     locateTimer_.setObjectName(QStringLiteral("locateTimer"));
     connect(&laser_.timer(), &QTimer::timeout, this, &DrawingState::laserTick);
     locateTimer_.setSingleShot(true);
     locateTimer_.setInterval(locateDurationMs);
     connect(&locateTimer_, &QTimer::timeout, this, [this] {
-        isLocating_ = false;
+        flags_.setLocating(false);
         notify();
     });
 }
@@ -127,13 +132,13 @@ void DrawingState::setTool(DrawingTool tool)
     }
     clearSelectedBlurRegion();
     clearSelectedTextElement();
-    currentTool_ = tool;
+    assignTool(tool);
     currentStrokeWidth_ = strokeWidthForTool(tool);
     if (traitsOf(tool).isPassThrough) {
-        isDrawingMode_ = false;
-        isWhiteboardMode_ = false;
+        flags_.setDrawingMode(false);
+        flags_.setWhiteboardMode(false);
     } else {
-        isDrawingMode_ = true;
+        flags_.setDrawingMode(true);
     }
     if (tool == DrawingTool::magnifier) {
         captureMagnifierBackground();
@@ -143,9 +148,23 @@ void DrawingState::setTool(DrawingTool tool)
     notify();
 }
 
+void DrawingState::assignTool(DrawingTool tool)
+{
+    if (std::exchange(currentTool_, tool) != tool) {
+        Q_EMIT toolChanged(tool);
+    }
+}
+
+void DrawingState::assignColor(QRgb color)
+{
+    if (std::exchange(currentColor_, color) != color) {
+        Q_EMIT colorChanged(color);
+    }
+}
+
 void DrawingState::setColor(QRgb color)
 {
-    currentColor_ = color;
+    assignColor(color);
     if (selectedTextElementId_) {
         updateTextElement(*selectedTextElementId_, std::nullopt, color);
     }
@@ -310,13 +329,13 @@ void DrawingState::laserTick()
 
 void DrawingState::toggleDrawingMode()
 {
-    isDrawingMode_ = !isDrawingMode_;
+    flags_.setDrawingMode(!flags_.isDrawingMode());
     notify();
 }
 
 void DrawingState::setDrawingMode(bool value)
 {
-    isDrawingMode_ = value;
+    flags_.setDrawingMode(value);
     notify();
 }
 
@@ -326,18 +345,17 @@ void DrawingState::toggleWhiteboardMode(bool keepTool)
         onBeforeUndoRedo();
     }
     if (!traitsOf(currentTool_).isPassThrough || keepTool) {
-        isWhiteboardMode_ = !isWhiteboardMode_;
+        flags_.setWhiteboardMode(!flags_.isWhiteboardMode());
     } else {
         setTool(DrawingTool::freehand);
-        isWhiteboardMode_ = true;
+        flags_.setWhiteboardMode(true);
     }
     notify();
 }
 
 void DrawingState::toggleToolbarCollapse()
 {
-    isToolbarCollapsed_ = !isToolbarCollapsed_;
-    if (isToolbarCollapsed_) {
+    if (!flags_.isToolbarCollapsed()) {
         if (clearAnnotationsOnToolbarMinimize_) {
             sendEvent(DrawingEvent::clear);
             strokes_.clear();
@@ -351,32 +369,21 @@ void DrawingState::toggleToolbarCollapse()
         }
         selectedBlurRegionId_.reset();
         selectedTextElementId_.reset();
-        wasWhiteboardBeforeCollapse_ = isWhiteboardMode_;
-        areDrawingsVisible_ = false;
-        currentTool_ = DrawingTool::cursor;
-        isDrawingMode_ = false;
-        isWhiteboardMode_ = false;
-    } else {
-        areDrawingsVisible_ = true;
-        if (wasWhiteboardBeforeCollapse_) {
-            isWhiteboardMode_ = true;
-            if (traitsOf(currentTool_).isPassThrough) {
-                currentTool_ = DrawingTool::freehand;
-                isDrawingMode_ = true;
-            }
-        }
+        flags_.collapseToolbar();
+        assignTool(DrawingTool::cursor);
+    } else if (flags_.expandToolbar() && traitsOf(currentTool_).isPassThrough) {
+        // The whiteboard came back, and it is drawn on.
+        assignTool(DrawingTool::freehand);
+        flags_.setDrawingMode(true);
     }
     notify();
 }
 
 void DrawingState::triggerLocateToolbar(QPointF position)
 {
-    toolbarPosition_ = position;
-    if (isToolbarCollapsed_) {
-        isToolbarCollapsed_ = false;
-        areDrawingsVisible_ = true;
-    }
-    isLocating_ = true;
+    flags_.setToolbarPosition(position);
+    flags_.showToolbar();
+    flags_.setLocating(true);
     notify();
     // A new request while the highlight shows keeps it for the full time from now.
     locateTimer_.start();
@@ -384,49 +391,43 @@ void DrawingState::triggerLocateToolbar(QPointF position)
 
 void DrawingState::setToolbarPosition(QPointF position)
 {
-    toolbarPosition_ = position;
+    flags_.setToolbarPosition(position);
     notify();
 }
 
 void DrawingState::setDraggingToolbar(bool value)
 {
-    isDraggingToolbar_ = value;
+    flags_.setDraggingToolbar(value);
     notify();
 }
 
 void DrawingState::setTextEntryActive(bool value)
 {
-    if (value == isTextEntryActive_) {
+    if (value == flags_.isTextEntryActive()) {
         return;
     }
-    isTextEntryActive_ = value;
+    flags_.setTextEntryActive(value);
     notify();
 }
 
 void DrawingState::setModifierClickThroughActive(bool value)
 {
-    if (value == isModifierClickThroughActive_) {
+    if (value == flags_.isModifierClickThroughActive()) {
         return;
     }
-    isModifierClickThroughActive_ = value;
+    flags_.setModifierClickThroughActive(value);
     notify();
 }
 
 void DrawingState::resetToDefaults()
 {
-    currentColor_ = initialDrawingColor;
+    assignColor(initialDrawingColor);
     useSeparateStrokeWidths_ = true;
     clearAnnotationsOnToolbarMinimize_ = false;
     strokeWidths_.setAll(mediumStrokeWidth);
-    currentTool_ = DrawingTool::cursor;
+    assignTool(DrawingTool::cursor);
     currentStrokeWidth_ = strokeWidthForTool(DrawingTool::cursor);
-    isToolbarCollapsed_ = false;
-    areDrawingsVisible_ = true;
-    isDrawingMode_ = false;
-    isWhiteboardMode_ = false;
-    wasWhiteboardBeforeCollapse_ = false;
-    isLocating_ = false;
-    toolbarPosition_ = defaultToolbarPosition;
+    flags_.reset(defaultToolbarPosition);
     notify();
 }
 
@@ -450,7 +451,7 @@ void DrawingState::saveContent()
     if (pendingLoad_) {
         finishBackgroundLoad();
     }
-    contentFile_.save({ strokes_, textElements_, blurRegions_, isWhiteboardMode_ });
+    contentFile_.save({ strokes_, textElements_, blurRegions_, flags_.isWhiteboardMode() });
 }
 
 void DrawingState::loadContent()
@@ -543,7 +544,7 @@ void DrawingState::applyContent(DrawingContent content)
                 [](const BlurRegion& a, const BlurRegion& b) { return a.id == b.id; });
     }
     if (content.whiteboardMode) {
-        isWhiteboardMode_ = true;
+        flags_.setWhiteboardMode(true);
     }
     notify();
 }

@@ -5,6 +5,7 @@
 #include "models/DrawingDefaults.h"
 #include "models/DrawingTool.h"
 #include "models/LaserTrails.h"
+#include "models/OverlayFlags.h"
 #include "models/Stroke.h"
 #include "models/StrokeWidthTable.h"
 #include "models/TextElement.h"
@@ -41,7 +42,8 @@ using AnnotationCompositor = std::function<QImage(const QImage& desktop, const A
 // The observable model of the annotations on screen. Every change ends in one `changed()` and a
 // rising `version()` (an operation made of several changes, such as selecting a tool, which also
 // clears both selections, announces each); undo, redo and clear are also announced on
-// `drawingEvent()`, delivered queued so listeners run after the operation has returned.
+// `drawingEvent()`, delivered queued so listeners run after the operation has returned. The tool,
+// the colour and three of the modes also say when they change, just before that notification.
 class DrawingState : public QObject {
     Q_OBJECT
 
@@ -67,16 +69,16 @@ public:
     PrivacyEffect currentPrivacyEffect() const { return currentPrivacyEffect_; }
     double strokeWidthForTool(DrawingTool tool) const;
 
-    bool isDrawingMode() const { return isDrawingMode_; }
+    bool isDrawingMode() const { return flags_.isDrawingMode(); }
     bool isDrawing() const { return isDrawing_; }
-    bool isTextEntryActive() const { return isTextEntryActive_; }
-    bool isWhiteboardMode() const { return isWhiteboardMode_; }
-    bool isToolbarCollapsed() const { return isToolbarCollapsed_; }
-    bool isLocating() const { return isLocating_; }
-    bool areDrawingsVisible() const { return areDrawingsVisible_; }
-    bool isDraggingToolbar() const { return isDraggingToolbar_; }
-    bool isModifierClickThroughActive() const { return isModifierClickThroughActive_; }
-    QPointF toolbarPosition() const { return toolbarPosition_; }
+    bool isTextEntryActive() const { return flags_.isTextEntryActive(); }
+    bool isWhiteboardMode() const { return flags_.isWhiteboardMode(); }
+    bool isToolbarCollapsed() const { return flags_.isToolbarCollapsed(); }
+    bool isLocating() const { return flags_.isLocating(); }
+    bool areDrawingsVisible() const { return flags_.areDrawingsVisible(); }
+    bool isDraggingToolbar() const { return flags_.isDraggingToolbar(); }
+    bool isModifierClickThroughActive() const { return flags_.isModifierClickThroughActive(); }
+    QPointF toolbarPosition() const { return flags_.toolbarPosition(); }
     quint64 version() const { return version_; }
 
     std::optional<QString> magnifierBackgroundImagePath() const { return magnifierBackgroundImagePath_; }
@@ -173,6 +175,11 @@ Q_SIGNALS:
     void changed();
     void drawingEvent(pennoxa::DrawingEvent event);
     void contentLoaded();
+    void toolChanged(pennoxa::DrawingTool tool);
+    void colorChanged(QRgb color);
+    void drawingModeChanged(bool isDrawingMode);
+    void textEntryActiveChanged(bool isTextEntryActive);
+    void toolbarCollapsedChanged(bool isToolbarCollapsed);
 
 private:
     struct PendingLoad;
@@ -180,6 +187,9 @@ private:
     friend class DrawAction;
 
     void notify();
+    // Every change of the tool and the colour passes here, so each is announced once.
+    void assignTool(DrawingTool tool);
+    void assignColor(QRgb color);
     // A stroke of these points in the current colour, width and tool.
     Stroke styled(QList<DrawingPoint> points) const;
     void finishBackgroundLoad();
@@ -206,9 +216,7 @@ private:
     std::vector<std::unique_ptr<DrawAction>> redoStack_;
     // The stroke being drawn, grown point by point; restyled when the style changes meanwhile.
     mutable std::optional<Stroke> currentStroke_;
-    bool isDrawingMode_ = false;
     bool isDrawing_ = false;
-    bool isTextEntryActive_ = false;
     QRgb currentColor_ = initialDrawingColor;
     double currentStrokeWidth_ = mediumStrokeWidth;
     bool useSeparateStrokeWidths_ = true;
@@ -216,19 +224,12 @@ private:
     StrokeWidthTable strokeWidths_;
     DrawingTool currentTool_ = DrawingTool::cursor;
     PrivacyEffect currentPrivacyEffect_;
-    QPointF toolbarPosition_ = defaultToolbarPosition;
-    bool isDraggingToolbar_ = false;
-    bool isToolbarCollapsed_ = false;
-    bool isLocating_ = false;
-    bool areDrawingsVisible_ = true;
+    OverlayFlags flags_;
     quint64 version_ = 0;
-    bool wasWhiteboardBeforeCollapse_ = false;
     LaserTrails laser_;
     QTimer locateTimer_;
-    bool isModifierClickThroughActive_ = false;
     std::optional<QString> magnifierBackgroundImagePath_;
     QImage frozenBackground_;
-    bool isWhiteboardMode_ = false;
     bool disposed_ = false;
     DesktopCaptureSource* captureSource_ = nullptr;
     AnnotationCompositor compositor_;

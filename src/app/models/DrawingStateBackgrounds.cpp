@@ -44,7 +44,7 @@ void DrawingState::setAnnotationCompositor(
 
 AnnotationScene DrawingState::annotationScene() const
 {
-    return { strokes_, textElements_, blurRegions_, areDrawingsVisible_,
+    return { strokes_, textElements_, blurRegions_, flags_.areDrawingsVisible(),
         logicalDesktopSize_ ? logicalDesktopSize_() : QSizeF() };
 }
 

@@ -17,12 +17,6 @@ ChannelReply ChannelReply::notImplemented()
     return {};
 }
 
-ChannelRegistry& ChannelRegistry::instance()
-{
-    static ChannelRegistry registry;
-    return registry;
-}
-
 void ChannelRegistry::setHandler(const QString& channel, ChannelHandler handler)
 {
     handlers_.insert(channel, std::move(handler));

@@ -31,9 +31,12 @@ using ChannelHandler = std::function<ChannelReply(const QString& method, const Q
 
 // Where the host and the library meet: named channels answered synchronously on the main thread.
 // A call on a channel nobody answers is "not implemented", as is every method a handler does not know.
+// The host's start-up code owns the one registry and hands it to whoever calls the host.
 class ChannelRegistry {
 public:
-    static ChannelRegistry& instance();
+    ChannelRegistry() = default;
+    ChannelRegistry(const ChannelRegistry&) = delete;
+    ChannelRegistry& operator=(const ChannelRegistry&) = delete;
 
     void setHandler(const QString& channel, ChannelHandler handler);
     void removeHandler(const QString& channel);

@@ -77,32 +77,24 @@ OverlayInteraction::OverlayInteraction(OverlayScreen& overlay, MultiWorkspaceSta
         return screen && wheel_->handleWheel(event, screen->isPointerOverUi());
     });
 
-    TrayActionDispatch::Screen ports;
-    ports.isScreenAlive = screenAlive;
-    ports.setAppVisible = [screen](bool visible) {
-        if (screen) {
-            screen->setAppVisible(visible);
-        }
-    };
-    ports.syncHotkeyScope = [screen] {
-        if (screen) {
-            screen->syncScopedHotkeys();
-        }
-    };
-    ports.openSettingsTab = [screen](int tab) {
-        if (screen) {
-            screen->openSettings(tab);
-        }
-    };
-    ports.overlayArea = [screen] { return screen ? QRectF(screen->rect()) : QRectF(); };
-    ports.updateTrayMenu
-        = [&tray](bool collapsed, bool horizontal) { tray.updateContextMenuState(collapsed, horizontal); };
-    ports.takeScreenshot = full;
-    ports.takeRegionScreenshot = region;
-    ports.exitApp = std::move(exitApp);
-    trayActions_ = std::make_unique<TrayActionDispatch>(model, settings, std::move(ports));
-    connect(&tray, &TrayService::actionStream, this,
-        [this](const QString& action) { trayActions_->dispatch(action); });
+    TrayActionDispatch::ScreenQueries queries;
+    queries.isScreenAlive = screenAlive;
+    queries.overlayArea = [screen] { return screen ? QRectF(screen->rect()) : QRectF(); };
+    trayActions_ = std::make_unique<TrayActionDispatch>(model, settings, std::move(queries));
+    connect(trayActions_.get(), &TrayActionDispatch::appVisibilityRequested, &overlay,
+        &OverlayScreen::setAppVisible);
+    connect(trayActions_.get(), &TrayActionDispatch::hotkeyScopeSyncRequested, &overlay,
+        &OverlayScreen::syncScopedHotkeys);
+    connect(trayActions_.get(), &TrayActionDispatch::settingsTabRequested, &overlay,
+        &OverlayScreen::openSettings);
+    connect(trayActions_.get(), &TrayActionDispatch::trayMenuRefreshRequested, &tray,
+        &TrayService::updateContextMenuState);
+    connect(trayActions_.get(), &TrayActionDispatch::screenshotRequested, this, full);
+    connect(trayActions_.get(), &TrayActionDispatch::regionScreenshotRequested, this, region);
+    if (exitApp) {
+        connect(trayActions_.get(), &TrayActionDispatch::exitRequested, this, std::move(exitApp));
+    }
+    connect(&tray, &TrayService::actionStream, trayActions_.get(), &TrayActionDispatch::dispatch);
 }
 
 OverlayInteraction::~OverlayInteraction() = default;

@@ -27,6 +27,8 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <utility>
+
 namespace pennoxa {
 
 namespace {
@@ -60,12 +62,13 @@ constexpr int snackBarForcedCloseMs = 2100;
 } // namespace
 
 OverlayScreen::OverlayScreen(MultiWorkspaceState& model, SettingsState& settings, WindowFacility& window,
-    HotkeyFacility& hotkeys, QWidget* parent)
+    HotkeyFacility& hotkeys, const MultiMonitorService& displays, QWidget* parent)
     : QWidget(parent)
     , model_(&model)
     , settings_(&settings)
     , window_(window)
     , hotkeys_(hotkeys)
+    , displays_(displays)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::StrongFocus);
@@ -80,11 +83,14 @@ OverlayScreen::OverlayScreen(MultiWorkspaceState& model, SettingsState& settings
     });
     createHotkeyService({});
 
-    lastDrawingMode_ = model.isDrawingMode();
-    lastTool_ = model.currentTool();
-    lastToolbarCollapsed_ = model.isToolbarCollapsed();
-    lastTextEntry_ = model.isTextEntryActive();
-    lastColor_ = model.currentColor();
+    connect(&model, &MultiWorkspaceState::colorChanged, this, [this] { pendingModelChanges_.color = true; });
+    connect(&model, &MultiWorkspaceState::toolChanged, this, [this] { pendingModelChanges_.tool = true; });
+    connect(&model, &MultiWorkspaceState::toolbarCollapsedChanged, this,
+        [this] { pendingModelChanges_.toolbarCollapsed = true; });
+    connect(&model, &MultiWorkspaceState::textEntryActiveChanged, this,
+        [this] { pendingModelChanges_.textEntry = true; });
+    connect(&model, &MultiWorkspaceState::drawingModeChanged, this,
+        [this] { pendingModelChanges_.drawingMode = true; });
     connect(&model, &MultiWorkspaceState::changed, this, &OverlayScreen::handleStateChange);
 
     lastDefaultColor_ = settings.defaultColor();
@@ -93,7 +99,7 @@ OverlayScreen::OverlayScreen(MultiWorkspaceState& model, SettingsState& settings
     connect(&settings, &SettingsState::changed, this, &OverlayScreen::onSettingsChanged);
 
     // Made first, so it lies under the canvas.
-    whiteboard_ = new WhiteboardBackground(settings, this);
+    whiteboard_ = new WhiteboardBackground(settings, displays_, this);
     whiteboard_->setShown(model.isWhiteboardMode());
     canvas_ = new DrawingCanvas(model, settings, systemClock(), this);
     toolbarModel_ = std::make_unique<ToolbarModelPort>(model);
@@ -230,35 +236,22 @@ void OverlayScreen::handleStateChange()
         return;
     }
     MultiWorkspaceState& model = *model_;
+    const ModelChanges changes = std::exchange(pendingModelChanges_, {});
     whiteboard_->setShown(model.isWhiteboardMode());
-    if (model.currentColor() != lastColor_) {
-        lastColor_ = model.currentColor();
+    if (changes.color) {
         // Remembered first, so the settings' notification is not echoed back into the model.
-        lastDefaultColor_ = lastColor_;
+        lastDefaultColor_ = model.currentColor();
         if (settings_) {
-            settings_->setDefaultColor(lastColor_);
+            settings_->setDefaultColor(lastDefaultColor_);
         }
     }
-    bool scopeChanged = false;
-    if (model.currentTool() != lastTool_) {
-        lastTool_ = model.currentTool();
-        scopeChanged = true;
-    }
-    if (model.isToolbarCollapsed() != lastToolbarCollapsed_) {
-        lastToolbarCollapsed_ = model.isToolbarCollapsed();
-        scopeChanged = true;
+    if (changes.toolbarCollapsed) {
         refreshTrayMenu();
     }
-    if (model.isTextEntryActive() != lastTextEntry_) {
-        lastTextEntry_ = model.isTextEntryActive();
-        scopeChanged = true;
-    }
-    if (model.isDrawingMode() != lastDrawingMode_) {
-        lastDrawingMode_ = model.isDrawingMode();
+    if (changes.drawingMode) {
         updateClickThrough();
-        scopeChanged = true;
     }
-    if (scopeChanged) {
+    if (changes.tool || changes.toolbarCollapsed || changes.textEntry || changes.drawingMode) {
         syncHotkeyScope();
     }
 }
@@ -447,13 +440,13 @@ void OverlayScreen::openSettingsTab(int tab)
     // The window's rectangle is part of the input region, so it follows every drag step.
     callbacks.onPositionChanged = [this](QPointF) { applyControlRegion(); };
     callbacks.onRecordingChanged = [this](bool recording) { setShortcutRecording(recording); };
-    settingsWindow_ = new SettingsWindow(*settings_, *model_, std::move(callbacks), tab, this);
+    settingsWindow_ = new SettingsWindow(*settings_, *model_, displays_, std::move(callbacks), tab, this);
     settingsWindow_->setPlacementSources(
         [this] {
             // Program coordinates start at the primary display; the overlay's at the union's corner.
-            const QPointF origin = MultiMonitorService::getTotalOffset();
+            const QPointF origin = displays_.getTotalOffset();
             QList<QRectF> displays;
-            for (const QRectF& bounds : MultiMonitorService::getAllDisplayBounds()) {
+            for (const QRectF& bounds : displays_.getAllDisplayBounds()) {
                 displays.append(bounds.translated(-origin));
             }
             return displays;

@@ -22,6 +22,7 @@ class DrawingCanvas;
 class FloatingToolbar;
 class HotkeyScopeSync;
 class MessageBar;
+class MultiMonitorService;
 class MultiWorkspaceState;
 class RegionSelector;
 class ScreenshotPreviewPopup;
@@ -39,8 +40,9 @@ class OverlayScreen final : public QWidget, private WindowEventListener {
     Q_OBJECT
 
 public:
+    // displays say where the monitors lie, for the whiteboard and the settings window.
     OverlayScreen(MultiWorkspaceState& model, SettingsState& settings, WindowFacility& window,
-        HotkeyFacility& hotkeys, QWidget* parent = nullptr);
+        HotkeyFacility& hotkeys, const MultiMonitorService& displays, QWidget* parent = nullptr);
     ~OverlayScreen() override;
 
     // Plug-in points for the shortcut handlers, hold-to-interact, the wheel and the tray.
@@ -145,17 +147,23 @@ private:
     QPointer<SettingsState> settings_;
     WindowFacility& window_;
     HotkeyFacility& hotkeys_;
+    const MultiMonitorService& displays_;
     std::unique_ptr<HotkeyService> hotkeyService_;
     std::unique_ptr<HotkeyScopeSync> hotkeySync_;
     std::function<bool(QKeyEvent&)> keyHandler_;
     std::function<bool(QWheelEvent&)> wheelHandler_;
     std::function<void()> blurHandler_;
 
-    bool lastDrawingMode_ = false;
-    DrawingTool lastTool_ = DrawingTool::cursor;
-    bool lastToolbarCollapsed_ = false;
-    bool lastTextEntry_ = false;
-    QRgb lastColor_ = 0;
+    // What the model said changed since its last notification; acted on, in a fixed order, when
+    // that notification arrives.
+    struct ModelChanges {
+        bool color = false;
+        bool tool = false;
+        bool toolbarCollapsed = false;
+        bool textEntry = false;
+        bool drawingMode = false;
+    };
+    ModelChanges pendingModelChanges_;
     QRgb lastDefaultColor_ = 0;
     bool lastSeparateWidths_ = false;
     bool lastClearOnMinimize_ = false;

@@ -1,6 +1,7 @@
 #include "screens/TrayActionDispatch.h"
 
 #include "models/MultiWorkspaceState.h"
+#include "models/SettingsEnums.h"
 #include "models/SettingsState.h"
 
 namespace pennoxa {
@@ -10,7 +11,6 @@ namespace {
 // Half the toolbar's length and half its thickness, so its middle lands on the centre.
 constexpr double halfLength = 250;
 constexpr double halfThickness = 22;
-constexpr int generalSettingsTab = 0;
 
 } // namespace
 
@@ -21,8 +21,10 @@ QPointF TrayActionDispatch::locatePosition(const QRectF& overlayArea, bool isToo
                                : centre - QPointF(halfThickness, halfLength);
 }
 
-TrayActionDispatch::TrayActionDispatch(MultiWorkspaceState& model, SettingsState& settings, Screen screen)
-    : model_(model)
+TrayActionDispatch::TrayActionDispatch(
+    MultiWorkspaceState& model, SettingsState& settings, ScreenQueries screen, QObject* parent)
+    : QObject(parent)
+    , model_(model)
     , settings_(settings)
     , screen_(std::move(screen))
 {
@@ -33,17 +35,6 @@ void TrayActionDispatch::dispatch(const QString& action)
     if (screen_.isScreenAlive && !screen_.isScreenAlive()) {
         return;
     }
-    const auto sync = [this] {
-        if (screen_.syncHotkeyScope) {
-            screen_.syncHotkeyScope();
-        }
-    };
-    const auto setVisible = [this](bool visible) {
-        if (screen_.setAppVisible) {
-            screen_.setAppVisible(visible);
-        }
-    };
-
     if (action == QLatin1String("toggle_toolbar")) {
         model_.toggleToolbarCollapse();
     } else if (action == QLatin1String("toggle_orientation")) {
@@ -54,34 +45,30 @@ void TrayActionDispatch::dispatch(const QString& action)
         model_.triggerLocateToolbar(position);
         settings_.setToolbarPosition(position);
     } else if (action == QLatin1String("tray_icon_click")) {
-        setVisible(true);
+        Q_EMIT appVisibilityRequested(true);
         if (model_.isToolbarCollapsed()) {
             model_.toggleToolbarCollapse();
         }
-        sync();
+        Q_EMIT hotkeyScopeSyncRequested();
     } else if (action == QLatin1String("app_hidden")) {
-        setVisible(false);
+        Q_EMIT appVisibilityRequested(false);
         if (model_.isDrawingMode()) {
             model_.setDrawingMode(false);
         }
-        sync();
+        Q_EMIT hotkeyScopeSyncRequested();
     } else if (action == QLatin1String("app_shown")) {
-        setVisible(true);
-        sync();
+        Q_EMIT appVisibilityRequested(true);
+        Q_EMIT hotkeyScopeSyncRequested();
     } else if (action == QLatin1String("refresh_tray_menu")) {
-        if (screen_.updateTrayMenu) {
-            screen_.updateTrayMenu(model_.isToolbarCollapsed(), settings_.isToolbarHorizontal());
-        }
+        Q_EMIT trayMenuRefreshRequested(model_.isToolbarCollapsed(), settings_.isToolbarHorizontal());
     } else if (action == QLatin1String("open_settings")) {
-        if (screen_.openSettingsTab) {
-            screen_.openSettingsTab(generalSettingsTab);
-        }
-    } else if (action == QLatin1String("screenshot_full") && screen_.takeScreenshot) {
-        screen_.takeScreenshot();
-    } else if (action == QLatin1String("screenshot_region") && screen_.takeRegionScreenshot) {
-        screen_.takeRegionScreenshot();
-    } else if (action == QLatin1String("exit") && screen_.exitApp) {
-        screen_.exitApp();
+        Q_EMIT settingsTabRequested(static_cast<int>(SettingsTab::general));
+    } else if (action == QLatin1String("screenshot_full")) {
+        Q_EMIT screenshotRequested();
+    } else if (action == QLatin1String("screenshot_region")) {
+        Q_EMIT regionScreenshotRequested();
+    } else if (action == QLatin1String("exit")) {
+        Q_EMIT exitRequested();
     }
 }
 

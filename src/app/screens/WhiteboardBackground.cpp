@@ -22,9 +22,11 @@ QList<std::optional<QRectF>> wholeOverlay()
 
 } // namespace
 
-WhiteboardBackground::WhiteboardBackground(SettingsState& settings, QWidget* parent)
+WhiteboardBackground::WhiteboardBackground(
+    SettingsState& settings, const MultiMonitorService& displays, QWidget* parent)
     : QWidget(parent)
     , settings_(&settings)
+    , displays_(displays)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     fade_.setDuration(fadeMs);
@@ -69,9 +71,9 @@ void WhiteboardBackground::onSettingsChanged()
 QList<std::optional<QRectF>> WhiteboardBackground::fetchAndValidateRects(const QStringList& ids)
 {
     try {
-        const qsizetype displays = MultiMonitorService::getAllDisplays().size();
-        const QList<QRectF> bounds = MultiMonitorService::getAllDisplayBounds();
-        const QPointF offset = MultiMonitorService::getTotalOffset();
+        const qsizetype displays = displays_.getAllDisplays().size();
+        const QList<QRectF> bounds = displays_.getAllDisplayBounds();
+        const QPointF offset = displays_.getTotalOffset();
         QList<std::optional<QRectF>> rects;
         for (const QString& id : ids) {
             bool parsed = false;

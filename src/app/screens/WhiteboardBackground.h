@@ -11,6 +11,7 @@
 
 namespace pennoxa {
 
+class MultiMonitorService;
 class SettingsState;
 
 // The opaque background of the whiteboard mode, under the drawing canvas: the whole overlay, or
@@ -22,7 +23,8 @@ class WhiteboardBackground final : public QWidget {
 public:
     static constexpr int fadeMs = 200;
 
-    explicit WhiteboardBackground(SettingsState& settings, QWidget* parent = nullptr);
+    WhiteboardBackground(
+        SettingsState& settings, const MultiMonitorService& displays, QWidget* parent = nullptr);
 
     void setShown(bool shown);
     bool isShown() const { return shown_; }
@@ -39,6 +41,7 @@ private:
     QList<std::optional<QRectF>> fetchAndValidateRects(const QStringList& ids);
 
     QPointer<SettingsState> settings_;
+    const MultiMonitorService& displays_;
     bool shown_ = false;
     double opacity_ = 0.0;
     QVariantAnimation fade_;

@@ -28,14 +28,20 @@ void requireAnswered(const ChannelReply& reply, const QString& method)
 
 } // namespace
 
-LaunchAtStartup::LaunchAtStartup(ChannelRegistry* registry)
-    : registry_(registry ? registry : &ChannelRegistry::instance())
+LaunchAtStartup::LaunchAtStartup(const ChannelRegistry* registry)
+    : registry_(registry)
 {
+}
+
+ChannelReply LaunchAtStartup::invoke(const QString& method, const QVariant& argument) const
+{
+    return registry_ != nullptr ? registry_->invoke(channels::launchAtStartup, method, argument)
+                                : ChannelReply::notImplemented();
 }
 
 bool LaunchAtStartup::isEnabled() const
 {
-    const ChannelReply reply = registry_->invoke(channels::launchAtStartup, isEnabledMethod);
+    const ChannelReply reply = invoke(isEnabledMethod);
     requireAnswered(reply, isEnabledMethod);
     if (reply.value.typeId() != QMetaType::Bool) {
         fail(QStringLiteral("%1 answered %2 instead of a boolean")
@@ -49,8 +55,7 @@ bool LaunchAtStartup::isEnabled() const
 void LaunchAtStartup::setEnabled(bool enabled) const
 {
     const QVariantMap argument { { QStringLiteral("setEnabledValue"), enabled } };
-    requireAnswered(
-        registry_->invoke(channels::launchAtStartup, setEnabledMethod, argument), setEnabledMethod);
+    requireAnswered(invoke(setEnabledMethod, argument), setEnabledMethod);
 }
 
 } // namespace pennoxa

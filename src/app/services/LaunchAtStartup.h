@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 
 #include <stdexcept>
 
 namespace pennoxa {
 
 class ChannelRegistry;
+struct ChannelReply;
 
 // A failed call on the launch-at-login channel: an error reply, "not implemented" or a reply of
 // the wrong type.
@@ -20,13 +22,16 @@ public:
 // entry) and answers on the launch-at-login channel.
 class LaunchAtStartup {
 public:
-    explicit LaunchAtStartup(ChannelRegistry* registry = nullptr); // null: the process-wide registry
+    // Without a registry there is no host to ask, and every call fails as "not implemented".
+    explicit LaunchAtStartup(const ChannelRegistry* registry = nullptr);
 
     bool isEnabled() const; // throws LaunchAtStartupError
     void setEnabled(bool enabled) const; // throws LaunchAtStartupError
 
 private:
-    ChannelRegistry* registry_;
+    ChannelReply invoke(const QString& method, const QVariant& argument = {}) const;
+
+    const ChannelRegistry* registry_;
 };
 
 } // namespace pennoxa

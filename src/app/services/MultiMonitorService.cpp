@@ -1,7 +1,6 @@
 #include "services/MultiMonitorService.h"
 
 #include "platform/ChannelRegistry.h"
-#include "platform/QtDisplayInfo.h"
 
 #include <QVariantList>
 #include <QVariantMap>
@@ -12,14 +11,6 @@
 namespace pennoxa {
 
 namespace {
-
-const DisplayInfoFacility* displayInfo = nullptr;
-
-const DisplayInfoFacility& facility()
-{
-    static const QtDisplayInfo qtDisplays;
-    return displayInfo != nullptr ? *displayInfo : qtDisplays;
-}
 
 // Grows from an empty rectangle that any display replaces.
 class Union {
@@ -62,11 +53,30 @@ double number(const QVariantMap& frame, const QString& key)
     }
 }
 
-// The frames the host reports as (x, y, width, height); raises on any failure.
-QList<QRectF> hostFrames()
+QRectF facilityRect(const DisplayInfo& display)
 {
-    const ChannelReply reply
-        = ChannelRegistry::instance().invoke(channels::screen, QStringLiteral("getFullScreenBounds"));
+    const QPointF position = display.visiblePosition.value_or(QPointF());
+    return { position, display.size };
+}
+
+} // namespace
+
+MultiMonitorService::MultiMonitorService(
+    const ChannelRegistry& channels, const DisplayInfoFacility* displayInfo)
+    : channels_(channels)
+    , displayInfo_(displayInfo)
+{
+}
+
+const DisplayInfoFacility& MultiMonitorService::facility() const
+{
+    return displayInfo_ != nullptr ? *displayInfo_ : qtDisplays_;
+}
+
+// The frames the host reports as (x, y, width, height); raises on any failure.
+QList<QRectF> MultiMonitorService::hostFrames() const
+{
+    const ChannelReply reply = channels_.invoke(channels::screen, QStringLiteral("getFullScreenBounds"));
     if (!reply.isSuccess()) {
         throw std::runtime_error("the screen channel gave no frames");
     }
@@ -85,20 +95,7 @@ QList<QRectF> hostFrames()
     return frames;
 }
 
-QRectF facilityRect(const DisplayInfo& display)
-{
-    const QPointF position = display.visiblePosition.value_or(QPointF());
-    return { position, display.size };
-}
-
-} // namespace
-
-void MultiMonitorService::setDisplayInfoFacility(const DisplayInfoFacility* facility)
-{
-    displayInfo = facility;
-}
-
-QRectF MultiMonitorService::getFullScreenBoundsMacOS()
+QRectF MultiMonitorService::getFullScreenBoundsMacOS() const
 {
     const QList<QRectF> frames = hostFrames();
     if (frames.isEmpty()) {
@@ -111,7 +108,7 @@ QRectF MultiMonitorService::getFullScreenBoundsMacOS()
     return bounds.rect();
 }
 
-QRectF MultiMonitorService::getVisibleBounds()
+QRectF MultiMonitorService::getVisibleBounds() const
 {
     const QList<DisplayInfo> displays = facility().allDisplays();
     if (displays.isEmpty()) {
@@ -131,7 +128,7 @@ QRectF MultiMonitorService::getVisibleBounds()
     return bounds.rect();
 }
 
-QRectF MultiMonitorService::getTotalBounds()
+QRectF MultiMonitorService::getTotalBounds() const
 {
     try {
         return getFullScreenBoundsMacOS();
@@ -140,17 +137,17 @@ QRectF MultiMonitorService::getTotalBounds()
     }
 }
 
-QPointF MultiMonitorService::getTotalOffset()
+QPointF MultiMonitorService::getTotalOffset() const
 {
     return getTotalBounds().topLeft();
 }
 
-QSizeF MultiMonitorService::getTotalSize()
+QSizeF MultiMonitorService::getTotalSize() const
 {
     return getTotalBounds().size();
 }
 
-QList<QRectF> MultiMonitorService::getAllDisplayBounds()
+QList<QRectF> MultiMonitorService::getAllDisplayBounds() const
 {
     try {
         return hostFrames();
@@ -163,12 +160,12 @@ QList<QRectF> MultiMonitorService::getAllDisplayBounds()
     }
 }
 
-QList<DisplayInfo> MultiMonitorService::getAllDisplays()
+QList<DisplayInfo> MultiMonitorService::getAllDisplays() const
 {
     return facility().allDisplays();
 }
 
-DisplayInfo MultiMonitorService::getPrimaryDisplay()
+DisplayInfo MultiMonitorService::getPrimaryDisplay() const
 {
     return facility().primaryDisplay();
 }

@@ -8,14 +8,22 @@ namespace pennoxa {
 // The annotation model's desktop pictures, taken by the screenshot service.
 class OverlayFreeCaptureSource final : public DesktopCaptureSource {
 public:
+    explicit OverlayFreeCaptureSource(ScreenshotService& screenshots)
+        : screenshots_(screenshots)
+    {
+    }
+
     void captureDesktopImage(ImageAnswer done) override
     {
-        ScreenshotService::captureOverlaySnapshotImage(std::move(done));
+        screenshots_.captureOverlaySnapshotImage(std::move(done));
     }
     void captureDesktopToFile(const QString& folder, FileAnswer done) override
     {
-        ScreenshotService::captureOverlaySnapshotToFile(folder, std::move(done));
+        screenshots_.captureOverlaySnapshotToFile(folder, std::move(done));
     }
+
+private:
+    ScreenshotService& screenshots_;
 };
 
 } // namespace pennoxa

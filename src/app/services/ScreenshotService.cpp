@@ -3,6 +3,7 @@
 #include "platform/ChannelRegistry.h"
 #include "platform/Log.h"
 #include "platform/PngFile.h"
+#include "platform/TimingLog.h"
 #include "platform/Worker.h"
 
 #include <QBuffer>
@@ -51,10 +52,23 @@ QByteArray encodePng(const QImage& image, QString* error)
 
 } // namespace
 
-ScreenshotService::ScreenshotService(Clock clock)
-    : clock_(std::move(clock))
+struct ScreenshotService::OverlayFreeState {
+    std::function<QImage()> grabber;
+    // Overlapping captures share one exclusion, so the first to finish cannot bring the overlay
+    // back into the second's picture.
+    int exclusionHolders = 0;
+    QMutex pendingMutex;
+    QSet<QString> pendingFiles;
+};
+
+ScreenshotService::ScreenshotService(const ChannelRegistry& channels, Clock clock)
+    : channels_(channels)
+    , clock_(std::move(clock))
+    , overlayFree_(std::make_unique<OverlayFreeState>())
 {
 }
+
+ScreenshotService::~ScreenshotService() = default;
 
 // The user's screenshots
 
@@ -235,25 +249,6 @@ bool ScreenshotService::copyFileToClipboard(const QString& path, QString* error)
 
 namespace {
 
-// Long enough for a compositor to draw a frame or two without the overlay.
-constexpr int defaultCompositorSettleMs = 100;
-
-struct OverlayFreeState {
-    int settleMs = defaultCompositorSettleMs;
-    std::function<QImage()> grabber;
-    // Overlapping captures share one exclusion, so the first to finish cannot bring the overlay
-    // back into the second's picture.
-    int exclusionHolders = 0;
-    QMutex pendingMutex;
-    QSet<QString> pendingFiles;
-};
-
-OverlayFreeState& overlayFree()
-{
-    static OverlayFreeState state;
-    return state;
-}
-
 QImage grabScreens()
 {
     QScreen* screen = QGuiApplication::primaryScreen();
@@ -283,11 +278,6 @@ void writePng(const QString& path, const QImage& image, const QByteArray& png)
 
 } // namespace
 
-void ScreenshotService::setCompositorSettleMs(int milliseconds)
-{
-    overlayFree().settleMs = std::max(0, milliseconds);
-}
-
 void ScreenshotService::setFallbackGrabber(std::function<QImage()> grabber)
 {
     overlayFree().grabber = std::move(grabber);
@@ -300,8 +290,8 @@ QString ScreenshotService::temporaryName(const QString& prefix)
 
 bool ScreenshotService::setExcludeFromCapture(bool excluded)
 {
-    const ChannelReply reply = ChannelRegistry::instance().invoke(
-        channels::capture, QStringLiteral("setExcludeFromCapture"), excluded);
+    const ChannelReply reply
+        = channels_.invoke(channels::capture, QStringLiteral("setExcludeFromCapture"), excluded);
     return reply.isSuccess() && reply.value.typeId() == QMetaType::Bool && reply.value.toBool();
 }
 
@@ -325,8 +315,7 @@ void ScreenshotService::releaseExclusion()
 
 void ScreenshotService::captureDesktopBelowOverlay(SnapshotAnswer done)
 {
-    const ChannelReply reply
-        = ChannelRegistry::instance().invoke(channels::capture, QStringLiteral("captureDesktop"));
+    const ChannelReply reply = channels_.invoke(channels::capture, QStringLiteral("captureDesktop"));
     const auto snapshotOf = [](QImage image) {
         return image.isNull() ? std::nullopt : std::optional(Snapshot { std::move(image), {} });
     };
@@ -338,6 +327,7 @@ void ScreenshotService::captureDesktopBelowOverlay(SnapshotAnswer done)
     if (reply.value.metaType() == QMetaType::fromType<QFuture<QImage>>()) {
         reply.value.value<QFuture<QImage>>().then(
             QCoreApplication::instance(), [done = std::move(done), snapshotOf](QFuture<QImage> picture) {
+                timingMark("capture delivered");
                 QImage image;
                 try {
                     image = picture.resultCount() > 0 ? picture.result() : QImage();
@@ -383,43 +373,43 @@ std::optional<QByteArray> ScreenshotService::captureDesktopSnapshotFallbackBytes
 
 void ScreenshotService::captureOverlaySnapshot(SnapshotAnswer done)
 {
+    timingMark("desktop picture requested");
     const bool excluded = holdExclusion();
     const QString failure = QStringLiteral("ScreenshotService._captureOverlaySnapshotBytes failed: ");
-    // Waiting on the event loop, not in the host, keeps the UI responsive while the compositor
-    // takes the overlay off the screen.
-    QTimer::singleShot(excluded ? overlayFree().settleMs : 0, QCoreApplication::instance(),
-        [excluded, failure, done = std::move(done)] {
-            auto answered = std::make_shared<bool>(false);
-            const auto finish = [excluded, failure, done, answered](std::optional<Snapshot> snapshot) {
-                *answered = true;
-                try {
-                    if (!snapshot) {
-                        if (auto png = captureDesktopSnapshotFallbackBytes()) {
-                            snapshot = Snapshot { {}, std::move(*png) };
-                        }
+    // The host waits beside the UI until the compositor has taken the overlay off the screen; the
+    // answer still comes later, as every answer here does.
+    QTimer::singleShot(0, QCoreApplication::instance(), [this, excluded, failure, done = std::move(done)] {
+        auto answered = std::make_shared<bool>(false);
+        const auto finish = [this, excluded, failure, done, answered](std::optional<Snapshot> snapshot) {
+            *answered = true;
+            try {
+                if (!snapshot) {
+                    if (auto png = captureDesktopSnapshotFallbackBytes()) {
+                        snapshot = Snapshot { {}, std::move(*png) };
                     }
-                } catch (const std::exception& error) {
-                    logFailure(failure, errorText(error));
-                    snapshot.reset();
                 }
-                // Only now: the overlay must not come back before the picture is taken.
+            } catch (const std::exception& error) {
+                logFailure(failure, errorText(error));
+                snapshot.reset();
+            }
+            // Only now: the overlay must not come back before the picture is taken.
+            if (excluded) {
+                releaseExclusion();
+            }
+            done(std::move(snapshot));
+        };
+        try {
+            captureDesktopBelowOverlay(finish);
+        } catch (const std::exception& error) {
+            logFailure(failure, errorText(error));
+            if (!*answered) {
                 if (excluded) {
                     releaseExclusion();
                 }
-                done(std::move(snapshot));
-            };
-            try {
-                captureDesktopBelowOverlay(finish);
-            } catch (const std::exception& error) {
-                logFailure(failure, errorText(error));
-                if (!*answered) {
-                    if (excluded) {
-                        releaseExclusion();
-                    }
-                    done(std::nullopt);
-                }
+                done(std::nullopt);
             }
-        });
+        }
+    });
 }
 
 QImage ScreenshotService::decodePng(const QByteArray& bytes)
@@ -456,7 +446,7 @@ void ScreenshotService::captureOverlaySnapshotImage(ImageAnswer done)
 
 void ScreenshotService::captureOverlaySnapshotToFile(const QString& folder, PathAnswer done)
 {
-    captureOverlaySnapshot([folder, done = std::move(done)](std::optional<Snapshot> snapshot) {
+    captureOverlaySnapshot([this, folder, done = std::move(done)](std::optional<Snapshot> snapshot) {
         const QString failure = QStringLiteral("ScreenshotService.captureOverlaySnapshotToFile failed: ");
         if (!snapshot) {
             // A capture with the overlay on it would show the overlay inside its own picture.
@@ -469,7 +459,7 @@ void ScreenshotService::captureOverlaySnapshotToFile(const QString& folder, Path
             QMutexLocker lock(&overlayFree().pendingMutex);
             overlayFree().pendingFiles.insert(path);
         }
-        const auto settle = [path] {
+        const auto settle = [this, path] {
             QMutexLocker lock(&overlayFree().pendingMutex);
             return overlayFree().pendingFiles.remove(path);
         };

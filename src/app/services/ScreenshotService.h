@@ -9,9 +9,12 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace pennoxa {
+
+class ChannelRegistry;
 
 // Where the user's screenshots come from: the screens with the annotations on top, and a
 // rectangle the user drags over a frozen picture of them. The overlay screen supplies it.
@@ -39,13 +42,16 @@ struct UserScreenshot {
 };
 
 // Pictures of the screen: the user's screenshots, and the pictures of the desktop without the
-// overlay that the annotation model needs. Every operation answers once, later, on the UI loop.
+// overlay that the annotation model needs. Every operation answers once, later, on the UI loop, so
+// the start-up code keeps the service for as long as the loop runs.
 class ScreenshotService final {
 public:
     // The user's screenshots
     using Done = std::function<void(const UserScreenshot&)>;
 
-    explicit ScreenshotService(Clock clock = systemClock());
+    // channels reach the host's capture channel for the pictures without the overlay.
+    explicit ScreenshotService(const ChannelRegistry& channels, Clock clock = systemClock());
+    ~ScreenshotService();
 
     void setUserCaptureSource(UserCaptureSource* source) { userSource_ = source; }
     bool isAccessAllowed() const;
@@ -78,22 +84,21 @@ public:
 
     // The desktop under the overlay as an image in device pixels; a null image when none could be
     // taken. The caller owns the image.
-    static void captureOverlaySnapshotImage(ImageAnswer done);
+    void captureOverlaySnapshotImage(ImageAnswer done);
     // The same as "pennoxa_overlay_<ms>.png" in folder; none when no picture could be taken.
-    static void captureOverlaySnapshotToFile(const QString& folder, PathAnswer done);
+    void captureOverlaySnapshotToFile(const QString& folder, PathAnswer done);
     // Files written for a capture whose answer has not been delivered yet: removed at quit.
-    static void discardPendingFiles();
+    void discardPendingFiles();
 
-    // How long the compositor is given to show the desktop without the overlay (tests use 0).
-    static void setCompositorSettleMs(int milliseconds);
     // Where the fallback capture comes from; null restores the X server's image of the screens.
-    static void setFallbackGrabber(std::function<QImage()> grabber);
+    void setFallbackGrabber(std::function<QImage()> grabber);
 
 private:
     enum class Target { folder, clipboard };
     void captureUser(bool region, Target target, std::optional<QString> folder, const Done& done);
     void deliver(const QImage& picture, bool region, Target target, const QString& folder, const Done& done);
 
+    const ChannelRegistry& channels_;
     Clock clock_;
     UserCaptureSource* userSource_ = nullptr;
 
@@ -103,16 +108,20 @@ private:
         QByteArray png;
     };
 
-    static bool setExcludeFromCapture(bool excluded);
-    static bool holdExclusion();
-    static void releaseExclusion();
+    bool setExcludeFromCapture(bool excluded);
+    bool holdExclusion();
+    void releaseExclusion();
     using SnapshotAnswer = std::function<void(std::optional<Snapshot>)>;
 
-    static void captureDesktopBelowOverlay(SnapshotAnswer done);
-    static std::optional<QByteArray> captureDesktopSnapshotFallbackBytes();
-    static void captureOverlaySnapshot(SnapshotAnswer done);
+    void captureDesktopBelowOverlay(SnapshotAnswer done);
+    std::optional<QByteArray> captureDesktopSnapshotFallbackBytes();
+    void captureOverlaySnapshot(SnapshotAnswer done);
     static QImage decodePng(const QByteArray& bytes);
     static QString temporaryName(const QString& prefix);
+
+    struct OverlayFreeState;
+    OverlayFreeState& overlayFree() { return *overlayFree_; }
+    std::unique_ptr<OverlayFreeState> overlayFree_;
 };
 
 } // namespace pennoxa

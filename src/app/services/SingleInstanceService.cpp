@@ -29,17 +29,17 @@ constexpr int requestTimeoutMs = 1000;
 // The running copy may be busy for a moment before it looks at the request.
 constexpr int answerTimeoutMs = 3000;
 
-// Process-wide, as the service has no instances.
-std::optional<int> lockHandle;
-// Owned by the application object, so it never outlives the event loop it needs.
-QPointer<FocusServer> focusServer;
-
 void logLockFailure(const QString& error)
 {
     logFailure(QStringLiteral("Another Pennoxa instance is already running: "), error);
 }
 
 } // namespace
+
+SingleInstanceService::~SingleInstanceService()
+{
+    releaseLock();
+}
 
 QString SingleInstanceService::lockFilePath()
 {
@@ -49,7 +49,7 @@ QString SingleInstanceService::lockFilePath()
 
 bool SingleInstanceService::acquireLock()
 {
-    if (lockHandle) {
+    if (lockHandle_) {
         return true;
     }
     const QString path = lockFilePath();
@@ -71,7 +71,7 @@ bool SingleInstanceService::acquireLock()
         logLockFailure(QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error))));
         return false;
     }
-    lockHandle = fd;
+    lockHandle_ = fd;
     return true;
 }
 
@@ -90,22 +90,22 @@ void SingleInstanceService::requestExistingInstanceFocus()
 
 void SingleInstanceService::startFocusServer(std::function<void()> onFocus)
 {
-    if (!focusServer) {
-        focusServer = new FocusServer(QCoreApplication::instance());
+    if (!focusServer_) {
+        focusServer_ = new FocusServer(QCoreApplication::instance());
     }
-    focusServer->setOnFocus(std::move(onFocus));
-    if (focusServer->isListening()) {
+    focusServer_->setOnFocus(std::move(onFocus));
+    if (focusServer_->isListening()) {
         return;
     }
-    if (const auto error = focusServer->listen(QHostAddress(QHostAddress::LocalHost), focusPort)) {
+    if (const auto error = focusServer_->listen(QHostAddress(QHostAddress::LocalHost), focusPort)) {
         logFailure(QStringLiteral("Could not start focus server: "), *error);
     }
 }
 
 void SingleInstanceService::stopFocusServer()
 {
-    FocusServer* server = focusServer;
-    focusServer = nullptr;
+    FocusServer* server = focusServer_;
+    focusServer_ = nullptr;
     if (server) {
         server->setOnFocus({});
         server->close();
@@ -117,7 +117,7 @@ void SingleInstanceService::stopFocusServer()
 void SingleInstanceService::releaseLock()
 {
     stopFocusServer();
-    const std::optional<int> handle = std::exchange(lockHandle, std::nullopt);
+    const std::optional<int> handle = std::exchange(lockHandle_, std::nullopt);
     if (handle) {
         ::flock(*handle, LOCK_UN);
         ::close(*handle);

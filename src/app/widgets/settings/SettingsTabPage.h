@@ -14,6 +14,7 @@ class QVBoxLayout;
 
 namespace pennoxa {
 
+class MultiMonitorService;
 class MultiWorkspaceState;
 class SettingsCard;
 class SettingsState;
@@ -24,6 +25,7 @@ struct SettingsContext {
     QPointer<SettingsState> settings;
     QPointer<MultiWorkspaceState> workspace;
     const SettingsLook* look = nullptr;
+    const MultiMonitorService* displays = nullptr;
     std::function<void()> onDialogOpened;
     std::function<void()> onDialogClosed;
     std::function<void(bool)> onRecordingChanged; // a shortcut row started or stopped recording

@@ -163,7 +163,7 @@ const QStringList& SettingsWindow::tabLabels()
 }
 
 SettingsWindow::SettingsWindow(SettingsState& settings, MultiWorkspaceState& workspace,
-    SettingsWindowCallbacks callbacks, int initialTab, QWidget* parent)
+    const MultiMonitorService& displays, SettingsWindowCallbacks callbacks, int initialTab, QWidget* parent)
     : QWidget(parent)
     , settings_(&settings)
     , workspace_(&workspace)
@@ -215,6 +215,7 @@ SettingsWindow::SettingsWindow(SettingsState& settings, MultiWorkspaceState& wor
     context.settings = settings_;
     context.workspace = workspace_;
     context.look = &look_;
+    context.displays = &displays;
     context.onDialogOpened = [this] {
         if (callbacks_.onDialogOpened) {
             callbacks_.onDialogOpened();

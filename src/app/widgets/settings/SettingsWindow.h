@@ -20,6 +20,7 @@ class QStackedWidget;
 namespace pennoxa {
 
 class IconButton;
+class MultiMonitorService;
 class MultiWorkspaceState;
 class SettingsState;
 class SettingsTabPage;
@@ -45,8 +46,9 @@ public:
     static constexpr int fadeInMs = 120;
     static const QStringList& tabLabels(); // "General" ... "Help", by position
 
-    SettingsWindow(SettingsState& settings, MultiWorkspaceState& workspace, SettingsWindowCallbacks callbacks,
-        int initialTab, QWidget* parent = nullptr);
+    SettingsWindow(SettingsState& settings, MultiWorkspaceState& workspace,
+        const MultiMonitorService& displays, SettingsWindowCallbacks callbacks, int initialTab,
+        QWidget* parent = nullptr);
     ~SettingsWindow() override;
 
     // Where the window first appears, in overlay coordinates: centred on the display under

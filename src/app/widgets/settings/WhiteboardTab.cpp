@@ -95,7 +95,7 @@ void WhiteboardTab::rebuildDisplays()
     box->setContentsMargins(0, 6, 0, 0);
     box->setSpacing(4);
 
-    const QList<DisplayInfo> displays = MultiMonitorService::getAllDisplays();
+    const QList<DisplayInfo> displays = context().displays->getAllDisplays();
     if (displays.isEmpty()) {
         return;
     }
