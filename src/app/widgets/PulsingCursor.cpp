@@ -45,11 +45,12 @@ public:
         const double radius = baseRadius * scale_;
         // Both pictures are made at full strength: drawn with the frame's opacity they equal the
         // circle and the halo of the faded colour (blurring is linear).
-        const RingPictures::Picture& circle = pictures.circle(color_, radius, centre_);
+        const RingPictures::Picture& circle
+            = pictures.circle(color_, radius, centre_, painter.device()->devicePixelRatioF());
         const RingPictures::Picture& glow = pictures.glow(color_, radius);
         painter.save();
         painter.setOpacity(opacity_);
-        painter.drawImage((centre_ - circle.centre).toPoint(), circle.image);
+        painter.drawImage(centre_ - circle.centre, circle.image);
         painter.drawImage(centre_ - glow.centre, glow.image);
         painter.restore();
     }
@@ -104,13 +105,18 @@ const RingPictures::Picture& RingPictures::glow(QRgb color, double radius)
         .first->second;
 }
 
-const RingPictures::Picture& RingPictures::circle(QRgb color, double radius, QPointF centre)
+const RingPictures::Picture& RingPictures::circle(QRgb color, double radius, QPointF centre, qreal ratio)
 {
     useColor(color);
-    // The circle is antialiased against the pixel grid, so a centre between pixels gets a picture
-    // of its own (only whole pixels arrive from a mouse).
-    const auto quarter = [](double v) {
-        const long q = std::lround(v * 4.0);
+    if (ratio != ratio_) {
+        ratio_ = ratio;
+        circles_.clear();
+    }
+    // The circle is antialiased against the device's pixel grid, so it is made at the device's
+    // resolution, and a centre between device pixels gets a picture of its own (a mouse gives
+    // whole pixels).
+    const auto quarter = [ratio](double v) {
+        const long q = std::lround(v * ratio * 4.0);
         return static_cast<int>(q - 4 * static_cast<long>(std::floor(q / 4.0)));
     };
     const int qx = quarter(centre.x());
@@ -122,19 +128,20 @@ const RingPictures::Picture& RingPictures::circle(QRgb color, double radius, QPo
         return found->second;
     }
     const double r = step * pictureStep;
-    const double middle = std::ceil(r + ringWidth) + 1.0;
+    const double middle = std::ceil((r + ringWidth) * ratio) + 1.0; // in device pixels
     const QPointF at(middle + qx / 4.0, middle + qy / 4.0);
     const int side = static_cast<int>(2.0 * middle) + 1;
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(QColor::fromRgb(color_), ringWidth));
-    painter.drawEllipse(at, r, r);
+    painter.drawEllipse(at / ratio, r, r);
     painter.end();
     ++madeCount_;
-    return circles_.emplace(key, Picture { std::move(image), at }).first->second;
+    return circles_.emplace(key, Picture { std::move(image), at / ratio }).first->second;
 }
 
 PulsingCursor::PulsingCursor(QWidget* parent)

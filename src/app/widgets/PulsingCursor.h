@@ -28,8 +28,9 @@ public:
 
     // The halo for the radius step nearest to radius, around centre.
     const Picture& glow(QRgb color, double radius);
-    // The circle for that step, for a centre at the given quarter of a pixel.
-    const Picture& circle(QRgb color, double radius, QPointF centre);
+    // The circle for that step, made at the device's pixel ratio for a centre at the given quarter
+    // of a device pixel.
+    const Picture& circle(QRgb color, double radius, QPointF centre, qreal ratio);
     int madeCount() const { return madeCount_; }
 
 private:
@@ -38,6 +39,7 @@ private:
     QRgb color_ = 0;
     std::map<int, Picture> glows_;
     std::map<int, Picture> circles_;
+    qreal ratio_ = 1.0;
     int madeCount_ = 0;
 };
 
