@@ -111,15 +111,16 @@ struct CanvasFixture {
 void BM_PointerMove(benchmark::State& state)
 {
     CanvasFixture f(static_cast<int>(state.range(0)));
+    const int strokeMoves = static_cast<int>(state.range(1));
     QPointF at(400, 400);
     int moves = 0;
     send(*f.canvas, QEvent::MouseButtonPress, at, Qt::LeftButton);
     for (auto _ : state) {
-        // A short zigzag, restarted every 200 moves so the stroke in progress stays hand-sized.
-        at += QPointF(3, (moves % 20 < 10) ? 2 : -2);
+        // A zigzag, restarted every strokeMoves moves: 200 is hand-sized, 2000 the end-to-end stroke.
+        at += QPointF(3.0 * 200 / strokeMoves, (moves % 20 < 10) ? 2 : -2);
         send(*f.canvas, QEvent::MouseMove, at, Qt::LeftButton);
         flushPaints();
-        if (++moves % 200 == 0) {
+        if (++moves % strokeMoves == 0) {
             state.PauseTiming();
             // Committing adds one stroke to the cache on top; nothing is rebuilt.
             send(*f.canvas, QEvent::MouseButtonRelease, at, Qt::NoButton);
@@ -132,7 +133,11 @@ void BM_PointerMove(benchmark::State& state)
     }
     send(*f.canvas, QEvent::MouseButtonRelease, at, Qt::NoButton);
 }
-BENCHMARK(BM_PointerMove)->Arg(0)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PointerMove)
+    ->Args({ 0, 200 })
+    ->Args({ 1'000'000, 200 })
+    ->Args({ 0, 2000 })
+    ->Unit(benchmark::kMicrosecond);
 
 // Arguments: committed points, and 1 for random walks rather than smooth waves.
 void BM_CacheRebuild(benchmark::State& state)

@@ -74,7 +74,6 @@ void BM_CaptureToBlurredRectangle(benchmark::State& state)
         return ChannelReply::success(true);
     });
     ScreenshotService screenshots(registry);
-    screenshots.setCompositorSettleMs(0);
     QObject context;
     QImage frame(600, 400, QImage::Format_ARGB32_Premultiplied);
     const QRectF region(1000, 600, 600, 400);

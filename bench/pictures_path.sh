@@ -9,9 +9,11 @@
 #   longest stall the longest answer of the overlay's event loop to a _NET_WM_PING during the first
 #                1.5 s (bench/screen_probe ping): what a user would feel as a frozen UI
 #   CPU          pennoxa's processor time, all threads, from the key press until it settled
-# The 100 ms that the compositor is given to take the overlay off the screen is part of the figure.
+# The time the compositor is given to take the overlay off the screen is part of the figure.
 #
 # Usage: bench/pictures_path.sh [build folder]    (TRIALS=5 by default)
+#   PENNOXA_TIMING=1  also prints pennoxa's timing log of each trial, in ms after the key reached it
+#   PERF_OUT=FILE     records the whole system (perf record -a -g, monotonic clock) during trial 1
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 if [ -z "${E2E_TMP:-}" ]; then
@@ -42,28 +44,31 @@ settle() {
 "$PATTERN_WINDOW" 300 200 2000 1000 8 >>"$E2E_TMP/logs/pattern" 2>&1 &
 started+=($!)
 eventually xdotool search --name '^pattern-window$' || fail "the pattern window did not show"
-write_preferences "\"shortcuts\": \"[{\\\"action\\\":\\\"tool_blur\\\",\\\"keyCombo\\\":\\\"F6\\\"}]\",
+shortcut() { printf '{\\"action\\":\\"%s\\",\\"keyCombo\\":\\"%s\\"}' "$1" "$2"; }
+write_preferences "\"shortcuts\": \"[$(shortcut tool_blur F6),$(shortcut tool_freehand F7),$(shortcut undo F8)]\",
   \"remember_content_after_exit\": false, \"toolbar_horizontal\": false,
   \"toolbar_position_x\": 20.0, \"toolbar_position_y\": 20.0"
 focused() { [ $(($(xdotool getwindowfocus))) -eq $((OVERLAY)) ]; }
 
 echo "Layout $E2E_LAYOUT ($(xdpyinfo 2>/dev/null | awk '/dimensions/ {print $2}')), sigma 15, $TRIALS trials"
 echo
-echo "| Trial | Key press to the first blurred frame | Longest stall of the UI loop | CPU, all threads |"
-echo "|---|---|---|---|"
-firsts=()
-for trial in $(seq "$TRIALS"); do
-  start_pennoxa
-  sleep 1
-  xdotool mousemove 42 80 click 1
-  eventually focused || fail "a click on the toolbar did not give the overlay the keyboard"
-  sleep 0.5
-  settle "$PENNOXA_PID"
-
+echo "| Trial | Capture | Key press to the first blurred frame | Longest stall of the UI loop | CPU, all threads |"
+echo "|---|---|---|---|---|"
+# One measured privacy rectangle: F6 (blur tool), then a drag over the pattern; $1 names the row.
+measure() {
+  local label=$1
   "$PROBE" ping "$OVERLAY" 1.5 >"$E2E_TMP/ping" &
-  ping_probe=$!
+  local ping_probe=$!
   "$PROBE" even 1084 634 32 32 5 >"$E2E_TMP/even" &
-  even_probe=$!
+  local even_probe=$!
+  local perf_pid=
+  if [ -n "${PERF_OUT:-}" ] && [ "$trial" = 1 ]; then
+    perf record -a -g -F 2000 -k mono -o "$PERF_OUT.$label" -- sleep 1.5 >"$E2E_TMP/logs/perf" 2>&1 &
+    perf_pid=$!
+    sleep 0.3 # perf needs a moment before it records
+  fi
+  local log_lines cpu_before pressed cpu even_wall even_monotonic first longest median answered unanswered
+  log_lines=$(wc -l <"$E2E_TMP/logs/pennoxa")
   cpu_before=$(cpu_ns "$PENNOXA_PID")
   pressed=$(now_ms)
   # The pause lets the tool change land before the press: the shortcut and the pointer reach
@@ -73,13 +78,43 @@ for trial in $(seq "$TRIALS"); do
   wait "$ping_probe" || true
   settle "$PENNOXA_PID"
   cpu=$(( ($(cpu_ns "$PENNOXA_PID") - cpu_before) / 1000000 ))
-  first=$(( $(cat "$E2E_TMP/even") - pressed ))
+  [ -z "$perf_pid" ] || wait "$perf_pid" || true
+  read -r even_wall even_monotonic <"$E2E_TMP/even"
+  first=$((even_wall - pressed))
   read -r longest median answered unanswered <"$E2E_TMP/ping"
-  firsts+=("$first")
-  echo "| $trial | $first ms | $longest ms ($answered pings, $unanswered unanswered) | $cpu ms |"
+  eval "${label}s+=(\"\$first\")"
+  echo "| $trial | $label | $first ms | $longest ms ($answered pings, $unanswered unanswered) | $cpu ms |"
+  if [ "${PENNOXA_TIMING:-0}" != 0 ]; then
+    { tail -n +"$((log_lines + 1))" "$E2E_TMP/logs/pennoxa" | grep '^pennoxa timing '
+      echo "pennoxa timing $even_monotonic first even frame on screen (screen_probe)"; } |
+      awk '$3 ~ /^[0-9.]+$/ { if (start == "") { start = $3; printf "    (monotonic %.3f ms)\n", start }
+        $1 = ""; $2 = "";
+        t = $3; $3 = ""; printf "    %8.1f ms %s\n", t - start, substr($0, 4) }'
+  fi
+}
+
+firsts=()
+laters=()
+for trial in $(seq "$TRIALS"); do
+  start_pennoxa
+  sleep 1
+  xdotool mousemove 42 80 click 1
+  eventually focused || fail "a click on the toolbar did not give the overlay the keyboard"
+  sleep 0.5
+  settle "$PENNOXA_PID"
+  # The first picture since the start, then a later one: F8 undoes the rectangle and F7 (the pen)
+  # lets the frozen picture go, as a user does between two privacy rectangles.
+  measure first
+  xdotool key F8 sleep 0.1 key F7
+  sleep 0.5
+  settle "$PENNOXA_PID"
+  measure later
   kill -TERM "$PENNOXA_PID"
   wait_for_exit "$PENNOXA_PID"
 done
 echo
-printf '%s\n' "${firsts[@]}" | sort -n | awk '{ v[NR] = $1 } END {
-  printf "Key press to the first blurred frame: median %d ms, worst %d ms\n", v[int((NR + 1) / 2)], v[NR] }'
+for label in first later; do
+  eval "printf '%s\\n' \"\${${label}s[@]}\"" | sort -n | awk -v label="$label" '{ v[NR] = $1 } END {
+    printf "Key press to the first blurred frame, %s capture: median %d ms, worst %d ms\n", label,
+      v[int((NR + 1) / 2)], v[NR] }'
+done

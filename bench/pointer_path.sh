@@ -8,6 +8,9 @@
 #   rest    CPU while the pointer rests for REST_SECONDS (default 10)
 #   hover   CPU per move of one xdotool process sending MOVES (default 2000) moves, no button held
 #   draw    CPU per move of one xdotool process sending a press, MOVES moves and a release
+# The same for bench/repaint_floor, a bare Qt window that repaints only the cursor ring's area (at
+# every move and FLOOR_FPS times a second at rest, default 19 like pennoxa's ring): what any Qt
+# program pays in this session for the same visible work.
 # For pennoxa also:
 #   undo    CPU per Ctrl+Z with 300 short strokes on screen (20 undos), and per redo
 #   load    with a 1,000,000-point drawing restored at start: start to overlay mapped, start to the
@@ -18,15 +21,16 @@
 # Bench-only tools, not installed by scripts/install-deps.sh: gromit-mpx (checked below). The
 # rest (xdotool, ImageMagick, the X session) comes with the end-to-end test tools.
 # Usage: bench/pointer_path.sh [build folder]    (E2E_LAYOUT=pair4k for 3840x2160)
+#        PARTS="pointer undo load" (the default) picks which of the three groups run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
-export PENNOXA="$build/src/host/pennoxa" PROBE="$build/bench/screen_probe"
-[ -x "$PENNOXA" ] && [ -x "$PROBE" ] || { echo "build pennoxa and screen_probe first" >&2; exit 1; }
+export PENNOXA="$build/src/host/pennoxa" PROBE="$build/bench/screen_probe" FLOOR="$build/bench/repaint_floor"
+[ -x "$PENNOXA" ] && [ -x "$PROBE" ] && [ -x "$FLOOR" ] || { echo "build pennoxa, screen_probe and repaint_floor first" >&2; exit 1; }
 command -v gromit-mpx >/dev/null 2>&1 || { echo "gromit-mpx is missing (apt-get install gromit-mpx)" >&2; exit 1; }
 
 export E2E_LAYOUT=${E2E_LAYOUT:-pair} QT_QPA_PLATFORM=xcb
-export REST_SECONDS=${REST_SECONDS:-10} MOVES=${MOVES:-2000}
+export REST_SECONDS=${REST_SECONDS:-10} MOVES=${MOVES:-2000} PARTS=${PARTS:-pointer undo load} FLOOR_FPS=${FLOOR_FPS:-19}
 exec "$root/tests/e2e/session.sh" bash -c '
 source "$(dirname "$0")/lib.sh"
 set -euo pipefail
@@ -91,8 +95,9 @@ pointer_figures() {
   LINE="$rest | $hover us | $DRAW_US us"
 }
 
+# pennoxa_prefs REMEMBER [RING]: RING false turns the pulsing cursor ring off (default on).
 pennoxa_prefs() {
-  write_preferences "\"remember_content_after_exit\": $1, \"default_color\": 4294901760, \"cursor_indicator_enabled\": true,
+  write_preferences "\"remember_content_after_exit\": $1, \"default_color\": 4294901760, \"cursor_indicator_enabled\": ${2:-true},
     \"toolbar_horizontal\": false, \"toolbar_position_x\": 20.0, \"toolbar_position_y\": 20.0"
 }
 
@@ -109,7 +114,7 @@ stroke_is_on_screen() { "$PROBE" red "$1" "$2" 10 >/dev/null; }
 
 # 300 strokes of four points, then 20 undos and 20 redos; sets UNDO to "undo | redo" per key press.
 undo_figures() {
-  local pid=$1 args=() x y i before after undo redo
+  local pid=$1 args=() x y i undo redo
   for ((i = 0; i < 300; i++)); do
     x=$((200 + (i % 30) * 70)) y=$((80 + (i / 30) * 90))
     args+=(mousemove $x $y mousedown 1 mousemove $((x + 15)) $((y + 8)) mousemove $((x + 30)) $y
@@ -120,19 +125,38 @@ undo_figures() {
   stroke_is_on_screen $x $y || fail "the last short stroke is not on screen"
   xdotool mousemove 1200 980
   settle "$pid"
-  before=$(cpu_ns "$pid")
-  for ((i = 0; i < 20; i++)); do xdotool key ctrl+z; sleep 0.05; done
-  settle "$pid"
-  after=$(cpu_ns "$pid")
-  undo=$(ms_per $((after - before)) 20)
+  keys_figure "$pid" ctrl+z; undo=$FIGURE
   "$PROBE" red $x $y 0.1 >/dev/null && fail "Ctrl+Z did not reach pennoxa"
+  keys_figure "$pid" ctrl+shift+z; redo=$FIGURE
+  stroke_is_on_screen $x $y || fail "Ctrl+Shift+Z did not bring the stroke back"
+  UNDO="$undo | $redo"
+}
+
+# keys_figure PID KEY: sets FIGURE to the CPU per press of KEY over 20 presses, as counted and with
+# what the program spends at rest over the same time taken off (the ring of the pen keeps pulsing).
+# With PROFILE_KEYS set to a folder, perf records the program meanwhile into KEY.perf there
+# (PROFILE_ARGS: what perf records, sampling with call stacks unless told).
+keys_figure() {
+  local pid=$1 key=$2 before after start elapsed rest profiler=""
+  before=$(cpu_ns "$pid"); sleep 1; after=$(cpu_ns "$pid")
+  rest=$((after - before))
+  # settle then waits for this resting level, not for less than it.
+  REST_RATE=$(awk -v ns="$rest" "BEGIN {print ns / 1e9}")
+  if [ -n "${PROFILE_KEYS:-}" ]; then
+    perf record ${PROFILE_ARGS:--F 10000 --call-graph dwarf,16384} -p "$pid" -o "$PROFILE_KEYS/$key.perf" >/dev/null 2>&1 &
+    profiler=$!
+    sleep 0.5
+  fi
+  start=$(date +%s%N)
   before=$(cpu_ns "$pid")
-  for ((i = 0; i < 20; i++)); do xdotool key ctrl+shift+z; sleep 0.05; done
+  # One xdotool process for all 20, 60 ms apart: starting one per press took 150-250 ms each on a
+  # busy machine, during which the resting cost piled up.
+  xdotool key --delay 60 $(yes "$key" | head -n 20)
   settle "$pid"
   after=$(cpu_ns "$pid")
-  redo=$(ms_per $((after - before)) 20)
-  stroke_is_on_screen $x $y || fail "Ctrl+Shift+Z did not bring the stroke back"
-  UNDO="$undo ms | $redo ms"
+  elapsed=$(($(date +%s%N) - start))
+  [ -z "$profiler" ] || { kill -INT "$profiler"; wait "$profiler" || true; }
+  FIGURE="$(ms_per $((after - before)) 20) ms ($(ms_per $((after - before - rest * elapsed / 1000000000)) 20) ms beyond rest; $(ms_per "$elapsed" 1) ms taken, rest $(ms_per "$rest" 1) ms/s)"
 }
 
 # A content file of 1000 strokes of 1000 points each, a random walk from a grid of starts.
@@ -154,20 +178,32 @@ write_million_points() {
 
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 
+runs() { [[ " $PARTS " == *" $1 "* ]]; }
+
 echo "Layout $E2E_LAYOUT ($(xdpyinfo 2>/dev/null | awk "/dimensions/ {print \$2}")), $MOVES moves, rest $REST_SECONDS s"
 echo
-echo "| Program | Rest with the pen | Hover, per move | Draw, per move |"
-echo "|---|---|---|---|"
 
+if runs pointer; then
 pennoxa_prefs false
 pennoxa_with_pen
+echo "| Program | Rest with the pen | Hover, per move | Draw, per move |"
+echo "|---|---|---|---|"
 pointer_figures "$PENNOXA_PID" 0
 PENNOXA_DRAW=$DRAW_US
 stroke_is_on_screen 300 500 || fail "the pen stroke is not on screen"
 echo "| pennoxa | $LINE |"
+stop_started; started=()
+fi
+if runs undo; then
+# Undo on its own: the ring, which pulses while the pen rests, is turned off; over the seconds the
+# key presses take, its resting cost would outweigh the undo itself.
+pennoxa_prefs false false
+pennoxa_with_pen
 undo_figures "$PENNOXA_PID"
 stop_started; started=()
+fi
 
+if runs pointer; then
 gromit-mpx >"$E2E_TMP/logs/gromit" 2>&1 &
 GROMIT_PID=$!
 started+=("$GROMIT_PID")
@@ -179,9 +215,26 @@ GROMIT_DRAW=$DRAW_US
 echo "| gromit-mpx | $LINE |"
 stop_started; started=()
 
+"$FLOOR" "$FLOOR_FPS" >"$E2E_TMP/logs/floor" 2>&1 &
+FLOOR_PID=$!
+started+=("$FLOOR_PID")
+eventually xdotool search --onlyvisible --name "^repaint-floor$" || fail "the bare Qt window never appeared"
+sleep 1
+pointer_figures "$FLOOR_PID" 0
+echo "| bare Qt window, ring area only ($FLOOR_FPS frames/s at rest) | $LINE |"
+stop_started; started=()
+fi
+
+if runs undo; then
 echo
-echo "pennoxa, 300 short strokes on screen: CPU per undo | per redo: $UNDO"
+echo "pennoxa, 300 short strokes on screen, ring off: CPU per undo | per redo: $UNDO"
 echo
+fi
+if ! runs load && runs pointer; then
+  awk -v p="$PENNOXA_DRAW" -v g="$GROMIT_DRAW" "BEGIN {
+    printf \"Ratio of CPU per drawing move, pennoxa / gromit-mpx: %.2f\\n\", p / g }"
+fi
+runs load || exit 0
 
 pennoxa_prefs true
 write_million_points
@@ -196,9 +249,11 @@ mapped=$(( $(now_ms) - begin ))
 probe=$!
 shown=none
 "$PROBE" red 300 150 30 >/dev/null && shown=$(( $(now_ms) - begin ))
+shown_cpu=$(ms_per "$(cpu_ns "$PENNOXA_PID")" 1)
 wait "$probe" || true
 read -r longest median answered unanswered <"$E2E_TMP/probe"
-echo "pennoxa with 1,000,000 points restored: overlay mapped after $mapped ms, drawing on screen after $shown ms;"
+echo "pennoxa with 1,000,000 points restored: overlay mapped after $mapped ms, drawing on screen after $shown ms"
+echo "(CPU of all its threads until then: $shown_cpu ms);"
 echo "longest answer to a ping in the first 6 s: $longest ms (median $median ms, $answered answered, $unanswered unanswered)"
 sleep 1
 xdotool mousemove 42 117 click 1
@@ -212,6 +267,7 @@ echo "| pennoxa | $LINE |"
 kill -0 "$PENNOXA_PID" || fail "pennoxa ended during the run"
 stop_started; started=()
 echo
+runs pointer || exit 0
 awk -v p="$PENNOXA_DRAW" -v b="$BIG_DRAW" -v g="$GROMIT_DRAW" "BEGIN {
   printf \"Ratio of CPU per drawing move, pennoxa / gromit-mpx: %.2f (with 1,000,000 points: %.2f)\\n\", p / g, b / g }"
 ' "$root/tests/e2e/pointer_path"

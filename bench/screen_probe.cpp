@@ -12,7 +12,8 @@
 //   screen_probe even X Y WIDTH HEIGHT SECONDS
 // Reads a small area of the screen every 2 ms until its grey levels are even (a standard deviation
 // under 4 of 255: a blur over a pattern); prints the wall-clock time of the first such frame in
-// milliseconds since the epoch, or "none", so a script can set it against its own start.
+// milliseconds since the epoch, then on the monotonic clock (to set against pennoxa's timing log),
+// or "none", so a script can set it against its own start.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -107,9 +108,11 @@ int waitForEven(Display* display, int x, int y, int width, int height, double se
             XDestroyImage(image);
             if (spread < 4.0) {
                 const auto now = std::chrono::system_clock::now().time_since_epoch();
-                std::printf("%lld\n",
+                const auto monotonic = Clock::now().time_since_epoch();
+                std::printf("%lld %.3f\n",
                     static_cast<long long>(
-                        std::chrono::duration_cast<std::chrono::milliseconds>(now).count()));
+                        std::chrono::duration_cast<std::chrono::milliseconds>(now).count()),
+                    std::chrono::duration<double, std::milli>(monotonic).count());
                 return 0;
             }
         }

@@ -12,6 +12,8 @@ packages=(
   libx11-dev libxext-dev libxfixes-dev libx11-xcb-dev
   # the desktop picture under privacy rectangles, written by the X server into shared memory
   libxcb-shm0-dev
+  # ...and taken once the compositor has redrawn the screen without the overlay
+  libxcb-damage0-dev
   # end-to-end X session
   xvfb xauth openbox picom tint2 xdotool x11-utils x11-xserver-utils wmctrl
   xclip imagemagick desktop-file-utils dbus-x11 fonts-dejavu-core

@@ -6,6 +6,7 @@
 #include "platform/QtScreens.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11CurrentDesktop.h"
+#include "platform/x11/X11GrabFocusFilter.h"
 #include "platform/x11/X11HotkeyFacility.h"
 #include "platform/x11/X11OverlayCapture.h"
 #include "platform/x11/X11ScreenCapture.h"
@@ -79,6 +80,8 @@ int main(int argc, char** argv)
     pennoxa::HostChannels channels(registry, capture, desktop, QCoreApplication::applicationFilePath());
 
     pennoxa::x11::X11HotkeyFacility hotkeys;
+    pennoxa::x11::X11GrabFocusFilter grabFocus;
+    application.installNativeEventFilter(&grabFocus);
 
     pennoxa::Facilities facilities;
     facilities.window = &window;

@@ -70,9 +70,9 @@ xdotool mousemove $toolbar_x $toolbar_y click 1
 focused() { [ $(($(xdotool getwindowfocus))) -eq $((OVERLAY)) ]; }
 eventually focused || fail "a click on the toolbar did not give the overlay the keyboard"
 
-# A red stroke that ends 20 pixels left of where the privacy rectangle will be.
+# A red stroke across where the privacy rectangle will be (620..900 x 250..450).
 shortcut F5
-drag_horizontally 350 600 300
+drag_horizontally 350 1000 300
 eventually is_red_at 450 300 || fail "the stroke did not appear"
 
 # The blur tool freezes the desktop; a dragged rectangle shows it evenly blurred.
@@ -83,9 +83,11 @@ for step in 1 2 3 4 5 6 7 8; do
   sleep 0.02
 done
 xdotool mouseup 1
-eventually is_even_blur 240x160+640+270 || fail "the rectangle is not an even blur: $(grey_stats 240x160+640+270)"
-tint=$(red_tint 30x160+626+270)
-awk -v t="$tint" 'BEGIN { exit !(t < 0.02) }' || fail "the stroke is in the frozen picture: red tint $tint"
+eventually is_even_blur 240x70+640+370 || fail "the rectangle is not an even blur: $(grey_stats 240x70+640+370)"
+# Taken with the stroke on it, the picture would blur its red into the rows beside it; the stroke
+# itself is 5 pixels wide.
+tint=$(red_tint 240x20+640+312)
+awk -v t="$tint" 'BEGIN { exit !(t < 0.01) }' || fail "the stroke is in the frozen picture: red tint $tint"
 read -r outside_mean outside_spread < <(grey_stats 100x100+1000+600)
 awk -v s="$outside_spread" 'BEGIN { exit !(s > 0.4) }' || fail "the pattern beside the rectangle is blurred too"
 

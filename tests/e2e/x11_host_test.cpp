@@ -76,11 +76,6 @@ void click(int x, int y)
             QStringLiteral("1") });
 }
 
-QRgb centreOf(const QImage& image)
-{
-    return image.pixel(image.width() / 2, image.height() / 2) & 0xFFFFFF;
-}
-
 class X11HostTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -177,39 +172,86 @@ TEST_F(X11HostTest, AutostartEntryIsWrittenValidAndRemovedThroughTheChannel)
     EXPECT_EQ(isEnabled(), QVariant(false));
 }
 
-TEST_F(X11HostTest, CaptureLeavesTheOverlayOutOnlyWhileExcluded)
+// Both ways a picture can travel from the X server: shared memory, and the socket a server that
+// cannot reach our memory falls back to.
+class X11CaptureTest : public X11HostTest,
+                       public ::testing::WithParamInterface<X11OverlayCapture::Transport> {
+protected:
+    void SetUp() override
+    {
+        X11HostTest::SetUp();
+        channels.reset();
+        capture = std::make_unique<X11OverlayCapture>(x11::display(), *window, GetParam());
+        channels = std::make_unique<HostChannels>(
+            registry, *capture, desktop, QCoreApplication::applicationFilePath());
+    }
+};
+
+TEST_P(X11CaptureTest, LeavesTheOverlayOutOnlyWhileExcluded)
 {
     Patch below(Qt::green);
     below.setGeometry(QRect(primaryOrigin(), QSize(400, 300)));
     below.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&below));
     showOverlay(QRectF(50, 50, 200, 150));
-    const auto captureCentre = [&]() -> std::optional<QRgb> {
+    const auto capturePicture = [&]() {
         const ChannelReply reply = registry.invoke(channels::capture, QStringLiteral("captureDesktop"));
         QFuture<QImage> picture = reply.value.value<QFuture<QImage>>();
         picture.waitForFinished();
         const QImage image = picture.resultCount() > 0 ? picture.result() : QImage();
+        EXPECT_EQ(image.size(), QSize(200, 150));
+        return image;
+    };
+    // The colour of every pixel in the middle of the picture (the window below may be offset by its
+    // frame), or the first that differs from the rest.
+    const auto uniformColour = [](const QImage& image) -> std::optional<QRgb> {
         if (image.isNull()) {
             return std::nullopt;
         }
-        EXPECT_EQ(image.size(), QSize(200, 150));
-        return centreOf(image);
+        const QRect middle(image.width() / 4, image.height() / 4, image.width() / 2, image.height() / 2);
+        const QRgb first = image.pixel(middle.topLeft()) & 0xFFFFFF;
+        for (int y = middle.top(); y <= middle.bottom(); ++y) {
+            for (int x = middle.left(); x <= middle.right(); ++x) {
+                if ((image.pixel(x, y) & 0xFFFFFF) != first) {
+                    return image.pixel(x, y) & 0xFFFFFF;
+                }
+            }
+        }
+        return first;
     };
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return captureCentre() == QRgb(0xFF0000); }, 5000))
+    QImage withOverlay;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            withOverlay = capturePicture();
+            return uniformColour(withOverlay) == QRgb(0xFF0000);
+        },
+        5000))
         << "the overlay never showed up in a capture";
 
     const ChannelReply excluded
         = registry.invoke(channels::capture, QStringLiteral("setExcludeFromCapture"), true);
     EXPECT_EQ(excluded.value, QVariant(true));
-    EXPECT_EQ(captureCentre(), QRgb(0x00FF00)) << "the overlay's own pixels are in the capture";
+    EXPECT_EQ(uniformColour(capturePicture()), QRgb(0x00FF00))
+        << "the overlay's own pixels are in the capture";
+    // A later capture must not write into a picture someone still holds.
+    EXPECT_EQ(uniformColour(withOverlay), QRgb(0xFF0000));
+    withOverlay = QImage();
+    EXPECT_EQ(uniformColour(capturePicture()), QRgb(0x00FF00));
 
     registry.invoke(channels::capture, QStringLiteral("setExcludeFromCapture"), false);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return captureCentre() == QRgb(0xFF0000); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return uniformColour(capturePicture()) == QRgb(0xFF0000); }, 5000));
 
     window->destroy();
     EXPECT_EQ(registry.invoke(channels::capture, QStringLiteral("captureDesktop")).value, QVariant(false));
 }
+
+INSTANTIATE_TEST_SUITE_P(Transports, X11CaptureTest,
+    ::testing::Values(X11OverlayCapture::Transport::sharedMemory, X11OverlayCapture::Transport::socket),
+    [](const ::testing::TestParamInfo<X11OverlayCapture::Transport>& info) {
+        return info.param == X11OverlayCapture::Transport::socket ? std::string("Socket")
+                                                                  : std::string("SharedMemory");
+    });
 
 TEST_F(X11HostTest, InputRegionDecidesWhichWindowGetsTheClick)
 {

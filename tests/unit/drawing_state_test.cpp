@@ -272,6 +272,38 @@ TEST_F(DrawingStateTest, ShapesKeepOnlyTheStartAndTheLatestPoint)
     }
 }
 
+// The stroke in progress grows point by point; a shape keeps its first and latest points, and a
+// style changed mid-stroke shows at once on every point drawn so far.
+TEST_F(DrawingStateTest, StrokeInProgressFollowsItsPointsAndTheCurrentStyle)
+{
+    state.setTool(DrawingTool::freehand);
+    state.startStroke({ 0, 0 });
+    for (int i = 1; i <= 40; ++i) {
+        state.addPointToStroke({ i * 5.0, (i % 3) * 7.0 });
+    }
+    auto stroke = state.currentStroke();
+    ASSERT_TRUE(stroke.has_value());
+    EXPECT_EQ(stroke->points().size(), 41);
+    EXPECT_EQ(stroke->bounds(), QRectF(0, 0, 200, 14));
+    state.setColor(0xFF00FF00);
+    state.setStrokeWidth(20);
+    stroke = state.currentStroke();
+    EXPECT_EQ(stroke->color(), 0xFF00FF00u);
+    EXPECT_EQ(stroke->strokeWidth(), 20.0);
+    EXPECT_EQ(stroke->points().size(), 41);
+    state.endStroke();
+
+    state.setTool(DrawingTool::rectangle);
+    state.startStroke({ 10, 10 });
+    state.addPointToStroke({ 20, 30 });
+    state.addPointToStroke({ 50, 60 });
+    stroke = state.currentStroke();
+    ASSERT_EQ(stroke->points().size(), 2);
+    EXPECT_EQ(stroke->points().front().position, QPointF(10, 10));
+    EXPECT_EQ(stroke->points().back().position, QPointF(50, 60));
+    EXPECT_EQ(stroke->tool(), DrawingTool::rectangle);
+}
+
 TEST_F(DrawingStateTest, EndingAStrokeCommitsItWithTheCurrentStyle)
 {
     state.setTool(DrawingTool::line);

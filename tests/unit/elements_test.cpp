@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,40 @@ TEST(StrokeHitTest, LongPolylineAgreesWithEverySegmentMeasured)
                 near = near || distToSegment({ x, y }, positions[i - 1], positions[i]) < hitTolerance;
             }
             ASSERT_EQ(stroke.hitTest({ x, y }), near) << x << "," << y;
+        }
+    }
+}
+
+// A stroke grown point by point while it is drawn must be the stroke made from all its points at
+// once: same points, same boxes, same hits, across the 16-segment runs its hit test skips by.
+TEST(StrokeGrowthTest, AddingPointsEqualsMakingTheStrokeAtOnce)
+{
+    std::vector<QPointF> positions;
+    for (int i = 0; i < 60; ++i) {
+        positions.emplace_back(i * 12.0, (i % 7) * 15.0 + (i / 20) * 90.0);
+    }
+    const auto nearRect = [](const QRectF& a, const QRectF& b) {
+        return std::abs(a.left() - b.left()) < 1e-9 && std::abs(a.top() - b.top()) < 1e-9
+            && std::abs(a.right() - b.right()) < 1e-9 && std::abs(a.bottom() - b.bottom()) < 1e-9;
+    };
+    for (const DrawingTool tool : { DrawingTool::freehand, DrawingTool::circle, DrawingTool::rectangle }) {
+        Stroke grown = makeStroke(tool, { positions.front() });
+        for (size_t n = 2; n <= positions.size(); ++n) {
+            grown = grown.withPointAdded({ positions[n - 1], grown.points().back().timestamp + 1 });
+            const Stroke whole = makeStroke(tool, { positions.begin(), positions.begin() + n });
+            ASSERT_EQ(grown.points().size(), whole.points().size());
+            ASSERT_EQ(grown.points().back().timestamp, whole.points().back().timestamp);
+            ASSERT_TRUE(nearRect(grown.bounds(), whole.bounds())) << static_cast<int>(tool) << " " << n;
+            ASSERT_TRUE(nearRect(grown.hitBounds(), whole.hitBounds())) << static_cast<int>(tool) << " " << n;
+            if (n % 16 > 2 && n != positions.size()) {
+                continue;
+            }
+            for (double x = -40; x <= 760; x += 10) {
+                for (double y = -40; y <= 320; y += 10) {
+                    ASSERT_EQ(grown.hitTest({ x, y }), whole.hitTest({ x, y }))
+                        << static_cast<int>(tool) << " " << n << " at " << x << "," << y;
+                }
+            }
         }
     }
 }

@@ -53,7 +53,6 @@ protected:
         ASSERT_TRUE(temp.isValid());
         previousTmp = qgetenv("TMPDIR");
         qputenv("TMPDIR", temp.path().toUtf8());
-        service.setCompositorSettleMs(0);
         service.setFallbackGrabber([this] {
             calls.append(QStringLiteral("fallback"));
             return fallback;

@@ -3,8 +3,8 @@
 
 #include <QCoreApplication>
 #include <QImage>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
@@ -174,8 +174,8 @@ TEST(PulsingCursor, FollowingThePointerDoesNotRestartThePulse)
     EXPECT_EQ(ringAlphaAtRadius(image, { 50, 50 }, radius), 0);
 }
 
-// The soft halo is blurred once per radius step and colour; frames only draw pictures.
-TEST(PulsingCursor, GlowIsBlurredOncePerRadiusNotPerFrame)
+// The soft halo and the circle are made once per radius step and colour; frames only draw pictures.
+TEST(PulsingCursor, PicturesAreMadeOncePerRadiusNotPerFrame)
 {
     QWidget parent;
     parent.resize(200, 200);
@@ -189,12 +189,12 @@ TEST(PulsingCursor, GlowIsBlurredOncePerRadiusNotPerFrame)
         }
     };
     paintCycle();
-    const int made = cursor->glowPictures().madeCount();
+    const int made = cursor->ringPictures().madeCount();
     EXPECT_GT(made, 0);
     paintCycle();
     cursor->setPosition(QPointF(60, 70));
     paintCycle();
-    EXPECT_EQ(cursor->glowPictures().madeCount(), made);
+    EXPECT_EQ(cursor->ringPictures().madeCount(), made);
 
     // The halo reaches beyond the thin ring and fades out within its blur.
     cursor->animation().setCurrentTime(0);
@@ -204,7 +204,38 @@ TEST(PulsingCursor, GlowIsBlurredOncePerRadiusNotPerFrame)
 
     cursor->setColor(0xFF2196F3);
     paintCycle();
-    EXPECT_GT(cursor->glowPictures().madeCount(), made);
+    EXPECT_GT(cursor->ringPictures().madeCount(), made);
+}
+
+// At rest the ring paints a frame only once it has changed as much as in its first 33 ms, the
+// fastest part of the ease-out: fewer frames, none a coarser step.
+TEST(PulsingCursor, RestingFramesAreNoCoarserThanTheFirstStep)
+{
+    PulsingCursor cursor;
+    const std::vector<int>& times = cursor.frameTimes();
+    ASSERT_FALSE(times.empty());
+    EXPECT_EQ(times.front(), 0);
+    EXPECT_LT(times.size(), 30U) << "no fewer frames than a steady 30 a second";
+    EXPECT_GT(times.size(), 10U);
+    auto at = [&cursor](int ms) {
+        cursor.animation().setCurrentTime(ms);
+        return std::pair { 16.0 * cursor.scale(), cursor.opacity() };
+    };
+    const auto [startRadius, startOpacity] = at(0);
+    const auto [firstRadius, firstOpacity] = at(33);
+    const double radiusStep = firstRadius - startRadius;
+    const double opacityStep = startOpacity - firstOpacity;
+    for (size_t i = 1; i <= times.size(); ++i) {
+        const int from = times[i - 1];
+        const int to = i < times.size() ? times[i] : 999;
+        if (i < times.size()) {
+            EXPECT_GE(to - from, 33) << "frame at " << to;
+        }
+        const auto [r0, o0] = at(from);
+        const auto [r1, o1] = at(to);
+        EXPECT_LE(r1 - r0, radiusStep + 1e-6) << "from " << from << " to " << to;
+        EXPECT_LE(o0 - o1, opacityStep + 1e-6) << "from " << from << " to " << to;
+    }
 }
 
 TEST(PulsingCursor, PulsesOnlyWhileShown)

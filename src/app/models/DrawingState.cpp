@@ -51,10 +51,18 @@ DrawingState::~DrawingState()
 
 std::optional<Stroke> DrawingState::currentStroke() const
 {
-    if (currentPoints_.isEmpty()) {
-        return std::nullopt;
+    // The colour, width or tool may change while a stroke is drawn; it always shows the current ones.
+    if (currentStroke_
+        && (currentStroke_->color() != currentColor_ || currentStroke_->strokeWidth() != currentStrokeWidth_
+            || currentStroke_->tool() != currentTool_)) {
+        currentStroke_ = styled(currentStroke_->points());
     }
-    return Stroke(currentPoints_, currentColor_, currentStrokeWidth_, StrokeCap::round, currentTool_);
+    return currentStroke_;
+}
+
+Stroke DrawingState::styled(QList<DrawingPoint> points) const
+{
+    return Stroke(std::move(points), currentColor_, currentStrokeWidth_, StrokeCap::round, currentTool_);
 }
 
 // ---- Notification and events ----
@@ -232,7 +240,7 @@ void DrawingState::startStroke(QPointF point)
         return;
     }
     isDrawing_ = true;
-    currentPoints_ = { DrawingPoint { point, now() } };
+    currentStroke_ = styled({ DrawingPoint { point, now() } });
     notify();
     if (traitsOf(currentTool_).fades) {
         startLaserTimer();
@@ -245,24 +253,28 @@ void DrawingState::addPointToStroke(QPointF point)
         eraseAt(point);
         return;
     }
-    if (!isDrawing_) {
+    if (!isDrawing_ || !currentStroke_) {
         return;
     }
-    if (!traitsOf(currentTool_).keepsAllPoints && currentPoints_.size() > 1) {
-        currentPoints_.removeLast();
+    const DrawingPoint next { point, now() };
+    if (!traitsOf(currentTool_).keepsAllPoints && currentStroke_->points().size() > 1) {
+        // A shape keeps its first point and the latest one.
+        currentStroke_ = styled({ currentStroke_->points().front(), next });
+    } else {
+        currentStroke_ = currentStroke_->withPointAdded(next);
     }
-    currentPoints_.append(DrawingPoint { point, now() });
     notify();
 }
 
 void DrawingState::endStroke()
 {
-    if (!isDrawing_ || currentPoints_.isEmpty()) {
+    if (!isDrawing_ || !currentStroke_) {
         return;
     }
     // The stroke leaves the in-progress state before anyone is told about the result, so a
     // listener never sees it both committed and still being drawn.
-    const QList<DrawingPoint> points = std::exchange(currentPoints_, {});
+    const QList<DrawingPoint> points = currentStroke_->points();
+    currentStroke_.reset();
     isDrawing_ = false;
 
     if (!traitsOf(currentTool_).makesPrivacyRectangle) {

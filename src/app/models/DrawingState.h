@@ -57,7 +57,6 @@ public:
     QList<BlurRegion> blurRegions() const { return blurRegions_; }
     QList<StrokePtr> laserStrokes() const { return laser_.strokes(); }
     std::optional<Stroke> currentStroke() const;
-    const QList<DrawingPoint>& currentPoints() const { return currentPoints_; }
 
     std::optional<QString> selectedBlurRegionId() const { return selectedBlurRegionId_; }
     std::optional<QString> selectedTextElementId() const { return selectedTextElementId_; }
@@ -191,6 +190,8 @@ private:
     // Every change of the tool and the colour passes here, so each is announced once.
     void assignTool(DrawingTool tool);
     void assignColor(QRgb color);
+    // A stroke of these points in the current colour, width and tool.
+    Stroke styled(QList<DrawingPoint> points) const;
     void finishBackgroundLoad();
     void applyContent(DrawingContent content);
     void sendEvent(DrawingEvent event);
@@ -213,7 +214,8 @@ private:
     std::optional<QString> selectedTextElementId_;
     std::vector<std::unique_ptr<DrawAction>> undoStack_;
     std::vector<std::unique_ptr<DrawAction>> redoStack_;
-    QList<DrawingPoint> currentPoints_;
+    // The stroke being drawn, grown point by point; restyled when the style changes meanwhile.
+    mutable std::optional<Stroke> currentStroke_;
     bool isDrawing_ = false;
     QRgb currentColor_ = initialDrawingColor;
     double currentStrokeWidth_ = mediumStrokeWidth;

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <limits>
 #include <locale.h>
+#include <optional>
 #include <string>
 
 namespace pennoxa::json {
@@ -49,6 +50,9 @@ public:
     bool Double(double d) { return inner_.Double(d); }
     bool RawNumber(const Ch* text, rapidjson::SizeType size, bool)
     {
+        if (const auto plain = plainNumber(text, size)) {
+            return plain->integer ? integer(plain->negative, plain->digits) : inner_.Double(plain->value);
+        }
         const std::string number(text, size);
         if (number.find_first_of(".eE") == std::string::npos) {
             // Integers keep the kinds RapidJSON gives them; one beyond 64 bits becomes a double.
@@ -97,6 +101,58 @@ public:
     }
 
 private:
+    struct PlainNumber {
+        bool negative;
+        bool integer;
+        uint64_t digits;
+        double value;
+    };
+
+    // The common short forms ("-12", "305.25") converted without the C library. With at most 15
+    // significant digits the digits and the power of ten are both exact doubles, and one
+    // division of exact doubles rounds correctly, so the result is what strtod gives. Anything
+    // else (an exponent, more digits) is left to the exact conversion.
+    static std::optional<PlainNumber> plainNumber(const Ch* text, size_t size)
+    {
+        static constexpr double powersOfTen[]
+            = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15 };
+        const bool negative = size > 0 && text[0] == '-';
+        uint64_t digits = 0;
+        int count = 0;
+        int fraction = -1;
+        for (size_t i = negative ? 1 : 0; i < size; ++i) {
+            const char c = text[i];
+            if (c == '.' && fraction < 0) {
+                fraction = 0;
+                continue;
+            }
+            if (c < '0' || c > '9' || ++count > 15) {
+                return std::nullopt;
+            }
+            digits = digits * 10 + static_cast<uint64_t>(c - '0');
+            fraction += fraction >= 0 ? 1 : 0;
+        }
+        if (count == 0) {
+            return std::nullopt;
+        }
+        if (fraction < 0) {
+            return PlainNumber { negative, true, digits, 0.0 };
+        }
+        const double value = static_cast<double>(digits) / powersOfTen[fraction];
+        return PlainNumber { negative, false, digits, negative ? -value : value };
+    }
+
+    // Integers keep the kinds RapidJSON gives them.
+    bool integer(bool negative, uint64_t digits)
+    {
+        if (negative) {
+            const auto value = -static_cast<int64_t>(digits);
+            return value >= std::numeric_limits<int>::min() ? inner_.Int(int(value)) : inner_.Int64(value);
+        }
+        return digits <= std::numeric_limits<unsigned>::max() ? inner_.Uint(unsigned(digits))
+                                                              : inner_.Uint64(digits);
+    }
+
     bool enter()
     {
         if (++depth_ > maxDepth) {

@@ -149,6 +149,35 @@ Stroke::Stroke(QList<DrawingPoint> points, QRgb color, double strokeWidth, Strok
 {
 }
 
+Stroke Stroke::withPointAdded(const DrawingPoint& point) const
+{
+    Stroke next(*this);
+    next.points_.append(point);
+    const QPointF p = point.position;
+    next.bounds_ = points_.isEmpty()
+        ? QRectF(p, p)
+        : QRectF(QPointF(std::min(bounds_.left(), p.x()), std::min(bounds_.top(), p.y())),
+            QPointF(std::max(bounds_.right(), p.x()), std::max(bounds_.bottom(), p.y())));
+    next.hitBounds_ = hitBoundsOf(next.points_, next.bounds_, tool_);
+    const qsizetype segments = next.points_.size() - 1;
+    if (!hitsAlongPolyline(tool_) || segments <= segmentsPerRun) {
+        return next;
+    }
+    if (segments == segmentsPerRun + 1) {
+        next.runReach_ = runReachOf(next.points_, tool_);
+        return next;
+    }
+    // Only the run holding the new segment changes, or a new run begins with it.
+    const qsizetype start = (segments - 1) / segmentsPerRun * segmentsPerRun;
+    const QRectF reach = grownByTolerance(boundsOf(next.points_, start, segments));
+    if (start == segments - 1) {
+        next.runReach_.append(reach);
+    } else {
+        next.runReach_.last() = reach;
+    }
+    return next;
+}
+
 QPen Stroke::paint() const
 {
     QPen pen;

@@ -53,6 +53,11 @@ public:
     QPen paint() const;
     bool hitTest(QPointF point) const;
 
+    // This stroke with one more point at its end, equal to one made with all the points at once.
+    // Its boxes grow by the point instead of being measured again, so a stroke being drawn costs
+    // the same per point however long it gets.
+    Stroke withPointAdded(const DrawingPoint& point) const;
+
     void toJson(JsonWriter& writer) const;
     static Stroke fromJson(const rapidjson::Value& value);
 

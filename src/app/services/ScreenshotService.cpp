@@ -3,6 +3,7 @@
 #include "platform/ChannelRegistry.h"
 #include "platform/Log.h"
 #include "platform/PngFile.h"
+#include "platform/TimingLog.h"
 #include "platform/Worker.h"
 
 #include <QBuffer>
@@ -51,11 +52,7 @@ QByteArray encodePng(const QImage& image, QString* error)
 
 } // namespace
 
-// Long enough for a compositor to draw a frame or two without the overlay.
-constexpr int defaultCompositorSettleMs = 100;
-
 struct ScreenshotService::OverlayFreeState {
-    int settleMs = defaultCompositorSettleMs;
     std::function<QImage()> grabber;
     // Overlapping captures share one exclusion, so the first to finish cannot bring the overlay
     // back into the second's picture.
@@ -281,11 +278,6 @@ void writePng(const QString& path, const QImage& image, const QByteArray& png)
 
 } // namespace
 
-void ScreenshotService::setCompositorSettleMs(int milliseconds)
-{
-    overlayFree().settleMs = std::max(0, milliseconds);
-}
-
 void ScreenshotService::setFallbackGrabber(std::function<QImage()> grabber)
 {
     overlayFree().grabber = std::move(grabber);
@@ -335,6 +327,7 @@ void ScreenshotService::captureDesktopBelowOverlay(SnapshotAnswer done)
     if (reply.value.metaType() == QMetaType::fromType<QFuture<QImage>>()) {
         reply.value.value<QFuture<QImage>>().then(
             QCoreApplication::instance(), [done = std::move(done), snapshotOf](QFuture<QImage> picture) {
+                timingMark("capture delivered");
                 QImage image;
                 try {
                     image = picture.resultCount() > 0 ? picture.result() : QImage();
@@ -380,43 +373,43 @@ std::optional<QByteArray> ScreenshotService::captureDesktopSnapshotFallbackBytes
 
 void ScreenshotService::captureOverlaySnapshot(SnapshotAnswer done)
 {
+    timingMark("desktop picture requested");
     const bool excluded = holdExclusion();
     const QString failure = QStringLiteral("ScreenshotService._captureOverlaySnapshotBytes failed: ");
-    // Waiting on the event loop, not in the host, keeps the UI responsive while the compositor
-    // takes the overlay off the screen.
-    QTimer::singleShot(excluded ? overlayFree().settleMs : 0, QCoreApplication::instance(),
-        [this, excluded, failure, done = std::move(done)] {
-            auto answered = std::make_shared<bool>(false);
-            const auto finish = [this, excluded, failure, done, answered](std::optional<Snapshot> snapshot) {
-                *answered = true;
-                try {
-                    if (!snapshot) {
-                        if (auto png = captureDesktopSnapshotFallbackBytes()) {
-                            snapshot = Snapshot { {}, std::move(*png) };
-                        }
+    // The host waits beside the UI until the compositor has taken the overlay off the screen; the
+    // answer still comes later, as every answer here does.
+    QTimer::singleShot(0, QCoreApplication::instance(), [this, excluded, failure, done = std::move(done)] {
+        auto answered = std::make_shared<bool>(false);
+        const auto finish = [this, excluded, failure, done, answered](std::optional<Snapshot> snapshot) {
+            *answered = true;
+            try {
+                if (!snapshot) {
+                    if (auto png = captureDesktopSnapshotFallbackBytes()) {
+                        snapshot = Snapshot { {}, std::move(*png) };
                     }
-                } catch (const std::exception& error) {
-                    logFailure(failure, errorText(error));
-                    snapshot.reset();
                 }
-                // Only now: the overlay must not come back before the picture is taken.
+            } catch (const std::exception& error) {
+                logFailure(failure, errorText(error));
+                snapshot.reset();
+            }
+            // Only now: the overlay must not come back before the picture is taken.
+            if (excluded) {
+                releaseExclusion();
+            }
+            done(std::move(snapshot));
+        };
+        try {
+            captureDesktopBelowOverlay(finish);
+        } catch (const std::exception& error) {
+            logFailure(failure, errorText(error));
+            if (!*answered) {
                 if (excluded) {
                     releaseExclusion();
                 }
-                done(std::move(snapshot));
-            };
-            try {
-                captureDesktopBelowOverlay(finish);
-            } catch (const std::exception& error) {
-                logFailure(failure, errorText(error));
-                if (!*answered) {
-                    if (excluded) {
-                        releaseExclusion();
-                    }
-                    done(std::nullopt);
-                }
+                done(std::nullopt);
             }
-        });
+        }
+    });
 }
 
 QImage ScreenshotService::decodePng(const QByteArray& bytes)

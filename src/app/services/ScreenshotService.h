@@ -90,8 +90,6 @@ public:
     // Files written for a capture whose answer has not been delivered yet: removed at quit.
     void discardPendingFiles();
 
-    // How long the compositor is given to show the desktop without the overlay (tests use 0).
-    void setCompositorSettleMs(int milliseconds);
     // Where the fallback capture comes from; null restores the X server's image of the screens.
     void setFallbackGrabber(std::function<QImage()> grabber);
 

@@ -1,6 +1,7 @@
 #include "widgets/DrawingPainter.h"
 
 #include "models/ToolTraits.h"
+#include "widgets/FreehandCoverage.h"
 #include "widgets/TrailSegments.h"
 
 #include <QPainter>
@@ -156,6 +157,9 @@ void DrawingPainter::drawStroke(QPainter& painter, const Stroke& stroke) const
 
 void DrawingPainter::drawFreehand(QPainter& painter, const Stroke& stroke) const
 {
+    if (paintFreehandCoverage(painter, stroke)) {
+        return;
+    }
     const auto& pts = stroke.points();
     const qsizetype n = pts.size();
     const auto clip = clipOf(painter);

@@ -1,5 +1,6 @@
 #include "widgets/PrivacyMask.h"
 
+#include "platform/TimingLog.h"
 #include "platform/Worker.h"
 #include "widgets/GaussianBlur.h"
 
@@ -33,13 +34,24 @@ void BlurredBackground::setSource(const QImage& image)
     pending_.clear();
     if (source_.isNull()) {
         blurred_.clear();
+        return;
+    }
+    // The blur the last picture was wanted with is likely wanted again: started now, it is often
+    // ready before the first frame asks for it.
+    if (context_ && lastUse_) {
+        blurred(lastUse_->first, lastUse_->second);
     }
 }
 
 const QImage* BlurredBackground::blurred(double sigma, QSizeF overlaySize)
 {
+    lastUse_ = { sigma, overlaySize };
     auto it = blurred_.find(sigma);
     if (it != blurred_.end() && it->second.generation == generation_) {
+        if (markedGeneration_ != generation_) {
+            markedGeneration_ = generation_;
+            timingMark("first paint with the blur");
+        }
         return &it->second.image;
     }
     // The picture is in device pixels; the sigma is in overlay pixels.
@@ -52,8 +64,12 @@ const QImage* BlurredBackground::blurred(double sigma, QSizeF overlaySize)
         pending_.insert(sigma);
         const quint64 generation = generation_;
         runOnWorker([source = source_, deviceSigma = sigma * scale] {
-            return gaussianBlurredReduced(source, deviceSigma);
+            timingMark("blur started (worker)");
+            QImage image = gaussianBlurredReduced(source, deviceSigma);
+            timingMark("blur done (worker)");
+            return image;
         }).then(context_.data(), [this, generation, sigma](const QImage& image) {
+            timingMark("blur delivered");
             if (generation != generation_) {
                 return; // made from a picture that has been replaced since
             }

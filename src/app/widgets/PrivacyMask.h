@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 class QPainter;
@@ -37,6 +38,8 @@ private:
 
     QImage source_;
     quint64 generation_ = 0;
+    quint64 markedGeneration_ = 0; // for the timing log
+    std::optional<std::pair<double, QSizeF>> lastUse_;
     std::map<double, Blurred> blurred_;
     std::set<double> pending_;
     QPointer<QObject> context_;

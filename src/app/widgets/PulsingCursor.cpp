@@ -7,6 +7,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace pennoxa {
@@ -20,10 +21,13 @@ constexpr double glowSigma = 4.0;
 constexpr double glowAlpha = 0.3;
 // Largest reach of the glow beyond the ring's radius: half its width plus three sigmas.
 constexpr double glowReach = glowWidth / 2.0 + 3.0 * glowSigma + 2.0;
-// Glow pictures exist for radii this far apart; the nearest is drawn, off by at most 1/8 px.
-constexpr double glowStep = 0.25;
-// The pulse is a slow, soft animation: 30 frames a second show it smoothly.
+// Pictures exist for radii this far apart; the nearest is drawn, off by at most 1/8 px.
+constexpr double pictureStep = 0.25;
+// The ring changes fastest at the start of its ease-out; a frame there every 33 ms shows it
+// smoothly. Later frames come once it has changed by as much, so no step is coarser.
 constexpr int ringFrameMs = 33;
+// A timer that fires this early still counts as on time, rather than ticking again at once.
+constexpr int frameSlackMs = 3;
 
 // One frame of the ring: a thin circle, with a soft blurred halo drawn over it.
 class PulsingRingPainter {
@@ -36,19 +40,17 @@ public:
     {
     }
 
-    void paint(QPainter& painter, GlowPictures& glows) const
+    void paint(QPainter& painter, RingPictures& pictures) const
     {
         const double radius = baseRadius * scale_;
+        // Both pictures are made at full strength: drawn with the frame's opacity they equal the
+        // circle and the halo of the faded colour (blurring is linear).
+        const RingPictures::Picture& circle = pictures.circle(color_, radius, centre_);
+        const RingPictures::Picture& glow = pictures.glow(color_, radius);
         painter.save();
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(withOpacity(opacity_), ringWidth));
-        painter.drawEllipse(centre_, radius, radius);
-        // Blurring is linear, so the glow at full strength faded by the opacity is the glow of
-        // the faded colour: one picture per radius serves every frame.
-        const GlowPictures::Picture& glow = glows.at(color_, radius);
         painter.setOpacity(opacity_);
-        painter.drawImage(centre_ - QPointF(glow.centre, glow.centre), glow.image);
+        painter.drawImage((centre_ - circle.centre).toPoint(), circle.image);
+        painter.drawImage(centre_ - glow.centre, glow.image);
         painter.restore();
     }
 
@@ -59,13 +61,6 @@ public:
     }
 
 private:
-    QColor withOpacity(double opacity) const
-    {
-        QColor c = QColor::fromRgba(color_);
-        c.setAlphaF(static_cast<float>(opacity));
-        return c;
-    }
-
     QPointF centre_;
     QRgb color_;
     double scale_;
@@ -74,32 +69,72 @@ private:
 
 } // namespace
 
-const GlowPictures::Picture& GlowPictures::at(QRgb color, double radius)
+void RingPictures::useColor(QRgb color)
 {
     const QRgb rgb = color | 0xFF000000u;
     if (rgb != color_) {
         color_ = rgb;
-        pictures_.clear();
+        glows_.clear();
+        circles_.clear();
     }
-    const int step = static_cast<int>(std::lround(radius / glowStep));
-    auto found = pictures_.find(step);
-    if (found != pictures_.end()) {
+}
+
+const RingPictures::Picture& RingPictures::glow(QRgb color, double radius)
+{
+    useColor(color);
+    const int step = static_cast<int>(std::lround(radius / pictureStep));
+    auto found = glows_.find(step);
+    if (found != glows_.end()) {
         return found->second;
     }
-    const double r = step * glowStep;
+    const double r = step * pictureStep;
     const double centre = r + glowReach;
     const int side = static_cast<int>(std::ceil(2.0 * centre));
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    QColor c = QColor::fromRgb(rgb);
+    QColor c = QColor::fromRgb(color_);
     c.setAlphaF(static_cast<float>(glowAlpha));
     painter.setPen(QPen(c, glowWidth));
     painter.drawEllipse(QPointF(centre, centre), r, r);
     painter.end();
     ++madeCount_;
-    return pictures_.emplace(step, Picture { gaussianBlurred(image, glowSigma), centre }).first->second;
+    return glows_.emplace(step, Picture { gaussianBlurred(image, glowSigma), QPointF(centre, centre) })
+        .first->second;
+}
+
+const RingPictures::Picture& RingPictures::circle(QRgb color, double radius, QPointF centre)
+{
+    useColor(color);
+    // The circle is antialiased against the pixel grid, so a centre between pixels gets a picture
+    // of its own (only whole pixels arrive from a mouse).
+    const auto quarter = [](double v) {
+        const long q = std::lround(v * 4.0);
+        return static_cast<int>(q - 4 * static_cast<long>(std::floor(q / 4.0)));
+    };
+    const int qx = quarter(centre.x());
+    const int qy = quarter(centre.y());
+    const int step = static_cast<int>(std::lround(radius / pictureStep));
+    const int key = step * 16 + qx * 4 + qy;
+    auto found = circles_.find(key);
+    if (found != circles_.end()) {
+        return found->second;
+    }
+    const double r = step * pictureStep;
+    const double middle = std::ceil(r + ringWidth) + 1.0;
+    const QPointF at(middle + qx / 4.0, middle + qy / 4.0);
+    const int side = static_cast<int>(2.0 * middle) + 1;
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QColor::fromRgb(color_), ringWidth));
+    painter.drawEllipse(at, r, r);
+    painter.end();
+    ++madeCount_;
+    return circles_.emplace(key, Picture { std::move(image), at }).first->second;
 }
 
 PulsingCursor::PulsingCursor(QWidget* parent)
@@ -118,20 +153,47 @@ PulsingCursor::PulsingCursor(QWidget* parent)
             requestRepaint(ringArea(position_).toAlignedRect());
         }
     });
+    frameTimes_ = pulseFrameTimes(curve_, animation_.duration());
     // A timer of its own: the toolkit's animation clock would wake the program every display frame.
-    frameTimer_.setInterval(ringFrameMs);
+    frameTimer_.setSingleShot(true);
     connect(&frameTimer_, &QTimer::timeout, this, [this] {
         const qint64 elapsed = sinceTick_.restart();
         animation_.setCurrentTime(
             static_cast<int>((animation_.currentTime() + elapsed) % animation_.duration()));
+        scheduleNextFrame();
     });
+}
+
+std::vector<int> PulsingCursor::pulseFrameTimes(const QEasingCurve& curve, int duration)
+{
+    const auto eased = [&](int ms) { return curve.valueForProgress(static_cast<double>(ms) / duration); };
+    // Radius and opacity are both linear in the eased progress, so one bound serves both.
+    const double largestStep = eased(ringFrameMs) - eased(0);
+    std::vector<int> times { 0 };
+    double shown = eased(0);
+    for (int ms = 1; ms < duration; ++ms) {
+        const int last = ms - 1;
+        if (eased(ms) - shown > largestStep + 1e-9 && last - times.back() >= ringFrameMs) {
+            times.push_back(last);
+            shown = eased(last);
+        }
+    }
+    return times;
+}
+
+void PulsingCursor::scheduleNextFrame()
+{
+    const int now = animation_.currentTime();
+    const auto next = std::upper_bound(frameTimes_.begin(), frameTimes_.end(), now + frameSlackMs);
+    const int due = next == frameTimes_.end() ? animation_.duration() + frameTimes_.front() : *next;
+    frameTimer_.start(due - now);
 }
 
 void PulsingCursor::showEvent(QShowEvent*)
 {
     if (!frameTimer_.isActive()) {
         sinceTick_.start();
-        frameTimer_.start();
+        scheduleNextFrame();
     }
 }
 
@@ -195,7 +257,7 @@ void PulsingCursor::paintEvent(QPaintEvent*)
     QPainter painter(this);
     paintedScale_ = scale();
     paintedOpacity_ = opacity();
-    PulsingRingPainter(position_, color_, paintedScale_, paintedOpacity_).paint(painter, glows_);
+    PulsingRingPainter(position_, color_, paintedScale_, paintedOpacity_).paint(painter, pictures_);
 }
 
 } // namespace pennoxa

@@ -10,26 +10,34 @@
 #include <QWidget>
 
 #include <map>
+#include <vector>
 
 namespace pennoxa {
 
 class FrameGate;
 
-// The ring's soft halo, blurred once per radius step and colour rather than on every frame.
-class GlowPictures {
+// The ring's pictures, made once per radius step and colour rather than on every frame: the soft
+// halo, blurred, and the thin circle, which drawn live would be stroked and filled in pooled
+// threads every frame.
+class RingPictures {
 public:
     struct Picture {
         QImage image;
-        double centre = 0; // offset of the ring's centre from the picture's top-left, both ways
+        QPointF centre; // the ring's centre inside the picture
     };
 
-    // The picture for the radius step nearest to radius, made on first use.
-    const Picture& at(QRgb color, double radius);
+    // The halo for the radius step nearest to radius, around centre.
+    const Picture& glow(QRgb color, double radius);
+    // The circle for that step, for a centre at the given quarter of a pixel.
+    const Picture& circle(QRgb color, double radius, QPointF centre);
     int madeCount() const { return madeCount_; }
 
 private:
+    void useColor(QRgb color);
+
     QRgb color_ = 0;
-    std::map<int, Picture> pictures_;
+    std::map<int, Picture> glows_;
+    std::map<int, Picture> circles_;
     int madeCount_ = 0;
 };
 
@@ -46,12 +54,15 @@ public:
     QPointF position() const { return position_; }
     // Repaints then go out at most once per display frame, together with the other layers'.
     void setFrameGate(FrameGate* gate) { frameGate_ = gate; }
-    const GlowPictures& glowPictures() const { return glows_; }
+    const RingPictures& ringPictures() const { return pictures_; }
 
     // The one-second cycle, advanced by the ring's own frame timer; tests seek it with
     // setCurrentTime.
     QVariantAnimation& animation() { return animation_; }
     bool isPulsing() const { return frameTimer_.isActive(); }
+    // The times within a cycle, in milliseconds, at which the pulse paints a frame while at rest.
+    static std::vector<int> pulseFrameTimes(const QEasingCurve& curve, int duration);
+    const std::vector<int>& frameTimes() const { return frameTimes_; }
     double scale() const;
     double opacity() const;
 
@@ -65,6 +76,7 @@ private:
     QRectF ringArea(QPointF centre) const;
     void requestRepaint(const QRegion& region);
     double eased() const;
+    void scheduleNextFrame();
 
     QPointF position_;
     QRgb color_ = 0xFFF44336;
@@ -72,8 +84,9 @@ private:
     QVariantAnimation animation_;
     double paintedScale_ = 0.0;
     double paintedOpacity_ = 0.0;
-    GlowPictures glows_;
+    RingPictures pictures_;
     FrameGate* frameGate_ = nullptr;
+    std::vector<int> frameTimes_;
     QTimer frameTimer_;
     QElapsedTimer sinceTick_;
 };

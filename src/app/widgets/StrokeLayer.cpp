@@ -128,6 +128,10 @@ void StrokeLayer::resizeEvent(QResizeEvent*)
 
 void StrokeLayer::paintEvent(QPaintEvent* event)
 {
+    // Nothing drawn, nothing to paint: the cursor ring repaints this area many times a second.
+    if (strokes_.isEmpty() && laserStrokes_.isEmpty() && !currentStroke_) {
+        return;
+    }
     QPainter painter(this);
     // An explicit clip lets the stroke painter build only the pieces that reach the changed area.
     painter.setClipRegion(event->region());

@@ -1,5 +1,6 @@
 #include "widgets/StrokeRasterCache.h"
 
+#include "platform/ThreadPriority.h"
 #include "widgets/DrawingPainter.h"
 
 #include <QCoreApplication>
@@ -64,9 +65,9 @@ QThreadPool& rasterPool()
     static QPointer<QThreadPool> pool;
     if (pool == nullptr) {
         pool = new QThreadPool(QCoreApplication::instance());
-        // One core is left to the UI thread, so the overlay keeps answering while a large drawing
-        // is painted.
-        pool->setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
+        // Every core paints, at a lower priority than the UI thread (yieldToOtherThreads), so
+        // the overlay still gets a core at once whenever it has work.
+        pool->setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
     }
     return *pool;
 }
@@ -306,6 +307,7 @@ void StrokeRasterCache::paintInBackground(const QList<StrokePtr>& strokes, const
         const int endRow = size.height() * (i + 1) / bands;
         // Strokes are immutable and shared, so the workers read the same ones safely.
         rasterPool().start([=] {
+            yieldToOtherThreads();
             paintBand(bits, size, bytesPerLine, ratio, strokes, area, firstRow, endRow);
             if (job->remaining.fetch_sub(1) == 1) {
                 handBack(std::move(job->patch));

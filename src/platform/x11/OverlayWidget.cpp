@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <QWindowStateChangeEvent>
 
 namespace pennoxa {
@@ -40,6 +41,11 @@ void OverlayWidget::setBackgroundColor(const QColor& color)
 
 void OverlayWidget::paintEvent(QPaintEvent* event)
 {
+    // A backing store with alpha starts every paint cleared, so a transparent background needs
+    // no fill (the cursor ring repaints many times a second).
+    if (background_.alpha() == 0 && windowHandle() != nullptr && windowHandle()->format().hasAlpha()) {
+        return;
+    }
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.fillRect(event->rect(), background_);

@@ -1,5 +1,6 @@
 #include "platform/x11/X11HotkeyFacility.h"
 
+#include "platform/TimingLog.h"
 #include "platform/x11/X11Keycodes.h"
 
 #include <QSocketNotifier>
@@ -266,6 +267,9 @@ void X11HotkeyFacility::handleEvent(const xcb_generic_event_t* event)
         if (grab.keycode == press->detail && grab.modifiers == state) {
             callbacks.push_back(grab.onKeyDown);
         }
+    }
+    if (!callbacks.empty()) {
+        timingMark("shortcut key received");
     }
     for (const auto& callback : callbacks) {
         if (callback) {

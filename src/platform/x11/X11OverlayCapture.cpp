@@ -1,28 +1,24 @@
 #include "platform/x11/X11OverlayCapture.h"
 
 #include "platform/Log.h"
+#include "platform/TimingLog.h"
 #include "platform/Worker.h"
+#include "platform/x11/X11CaptureConnection.h"
 #include "platform/x11/X11Ewmh.h"
 #include "platform/x11/X11WindowFacility.h"
-
-#include <QMutex>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <bit>
 #include <chrono>
-#include <cstdlib>
-#include <sys/ipc.h>
-#include <sys/shm.h>
 #include <thread>
-#include <xcb/shm.h>
-#include <xcb/xcb.h>
 
 namespace pennoxa {
 
 namespace {
 
-// Long enough for a compositor to draw a few frames without the overlay.
+// The longest the compositor is given to take the overlay off the screen: long enough for a few
+// frames. A compositor that repaints sooner ends the wait sooner.
 constexpr qint64 compositorSettleMs = 100;
 
 int channel(unsigned long pixel, unsigned long mask)
@@ -51,145 +47,11 @@ QImage toQImage(XImage* image)
 
 } // namespace
 
-class X11OverlayCapture::BackgroundConnection {
-public:
-    explicit BackgroundConnection(const char* displayName)
-    {
-        int screenNumber = 0;
-        connection_ = xcb_connect(displayName, &screenNumber);
-        if (xcb_connection_has_error(connection_)) {
-            return;
-        }
-        const xcb_setup_t* setup = xcb_get_setup(connection_);
-        xcb_screen_iterator_t screens = xcb_setup_roots_iterator(setup);
-        for (int i = 0; i < screenNumber && screens.rem > 0; ++i) {
-            xcb_screen_next(&screens);
-        }
-        root_ = screens.data->root;
-        rgb32_ = hasRgb32Layout(setup, *screens.data);
-        xcb_shm_query_version_reply_t* version
-            = xcb_shm_query_version_reply(connection_, xcb_shm_query_version(connection_), nullptr);
-        sharedMemory_ = version != nullptr;
-        std::free(version);
-    }
-
-    ~BackgroundConnection() { xcb_disconnect(connection_); }
-
-    BackgroundConnection(const BackgroundConnection&) = delete;
-    BackgroundConnection& operator=(const BackgroundConnection&) = delete;
-
-    bool isUsable() const { return xcb_connection_has_error(connection_) == 0 && rgb32_; }
-
-    // Called on a worker. The image keeps the server's answer as its pixels, without a copy.
-    QImage grab(const QRect& area)
-    {
-        QMutexLocker lock(&mutex_);
-        if (!isUsable()) {
-            return {};
-        }
-        if (sharedMemory_) {
-            QImage image = grabShared(area);
-            if (!image.isNull()) {
-                return image;
-            }
-            // A server that cannot reach our memory (a remote display) answers through the socket.
-            sharedMemory_ = false;
-        }
-        return grabThroughSocket(area);
-    }
-
-private:
-    // Pixels of 32 bits in the order of QImage::Format_RGB32, as on every usual true-colour screen.
-    static bool hasRgb32Layout(const xcb_setup_t* setup, const xcb_screen_t& screen)
-    {
-        bool thirtyTwoBits = false;
-        for (auto formats = xcb_setup_pixmap_formats_iterator(setup); formats.rem > 0;
-             xcb_format_next(&formats)) {
-            if (formats.data->depth == screen.root_depth) {
-                thirtyTwoBits = formats.data->bits_per_pixel == 32 && formats.data->scanline_pad == 32;
-            }
-        }
-        for (auto depths = xcb_screen_allowed_depths_iterator(&screen); depths.rem > 0;
-             xcb_depth_next(&depths)) {
-            for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem > 0;
-                 xcb_visualtype_next(&visuals)) {
-                if (visuals.data->visual_id == screen.root_visual) {
-                    return thirtyTwoBits && visuals.data->red_mask == 0xff0000
-                        && visuals.data->green_mask == 0xff00 && visuals.data->blue_mask == 0xff
-                        && (setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST)
-                        == (Q_BYTE_ORDER == Q_LITTLE_ENDIAN);
-                }
-            }
-        }
-        return false;
-    }
-
-    QImage grabThroughSocket(const QRect& area)
-    {
-        xcb_generic_error_t* error = nullptr;
-        xcb_get_image_reply_t* reply = xcb_get_image_reply(connection_,
-            xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, static_cast<int16_t>(area.x()),
-                static_cast<int16_t>(area.y()), static_cast<uint16_t>(area.width()),
-                static_cast<uint16_t>(area.height()), ~0U),
-            &error);
-        std::free(error);
-        const qsizetype bytesPerLine = qsizetype(area.width()) * 4;
-        if (reply == nullptr || xcb_get_image_data_length(reply) < bytesPerLine * area.height()) {
-            std::free(reply);
-            return {};
-        }
-        return QImage(xcb_get_image_data(reply), area.width(), area.height(), bytesPerLine,
-            QImage::Format_RGB32, std::free, reply);
-    }
-
-    QImage grabShared(const QRect& area)
-    {
-        const qsizetype bytesPerLine = qsizetype(area.width()) * 4;
-        const int id
-            = ::shmget(IPC_PRIVATE, static_cast<size_t>(bytesPerLine * area.height()), IPC_CREAT | 0600);
-        if (id < 0) {
-            return {};
-        }
-        void* memory = ::shmat(id, nullptr, 0);
-        // Marked for removal at once: the segment goes when the last side lets go, however we end.
-        ::shmctl(id, IPC_RMID, nullptr);
-        if (memory == reinterpret_cast<void*>(-1)) {
-            return {};
-        }
-        const xcb_shm_seg_t segment = xcb_generate_id(connection_);
-        std::free(xcb_request_check(
-            connection_, xcb_shm_attach_checked(connection_, segment, static_cast<uint32_t>(id), 0)));
-        xcb_generic_error_t* error = nullptr;
-        xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(connection_,
-            xcb_shm_get_image(connection_, root_, static_cast<int16_t>(area.x()),
-                static_cast<int16_t>(area.y()), static_cast<uint16_t>(area.width()),
-                static_cast<uint16_t>(area.height()), ~0U, XCB_IMAGE_FORMAT_Z_PIXMAP, segment, 0),
-            &error);
-        xcb_shm_detach(connection_, segment);
-        xcb_flush(connection_);
-        const bool complete
-            = reply != nullptr && error == nullptr && reply->size >= bytesPerLine * area.height();
-        std::free(reply);
-        std::free(error);
-        if (!complete) {
-            ::shmdt(memory);
-            return {};
-        }
-        return QImage(
-            static_cast<const uchar*>(memory), area.width(), area.height(), bytesPerLine,
-            QImage::Format_RGB32, [](void* mapped) { ::shmdt(mapped); }, memory);
-    }
-
-    QMutex mutex_;
-    bool sharedMemory_ = false;
-    xcb_connection_t* connection_ = nullptr;
-    xcb_window_t root_ = 0;
-    bool rgb32_ = false;
-};
-
-X11OverlayCapture::X11OverlayCapture(x11::XDisplay* display, const X11WindowFacility& window)
+X11OverlayCapture::X11OverlayCapture(
+    x11::XDisplay* display, const X11WindowFacility& window, Transport transport)
     : display_(display)
     , window_(window)
+    , transport_(transport)
 {
 }
 
@@ -201,10 +63,30 @@ bool X11OverlayCapture::windowExists() const
 void X11OverlayCapture::setExcludedFromCapture(bool excluded)
 {
     excluded_ = excluded;
-    x11::setCompositorOpacity(display_, window_.nativeWindow(), excluded ? std::optional(0.0) : std::nullopt);
+    // Through the captures' own connection when there is one, which keeps the exclusion, the
+    // watch on the compositor and the capture in one order at the server.
+    if (const auto captures = connection()) {
+        captures->setOverlayExcluded(static_cast<std::uint32_t>(window_.nativeWindow()), excluded);
+    } else {
+        x11::setCompositorOpacity(
+            display_, window_.nativeWindow(), excluded ? std::optional(0.0) : std::nullopt);
+    }
+    timingMark(excluded ? "overlay excluded" : "overlay exclusion lifted");
     if (excluded) {
         sinceExcluded_.start();
     }
+}
+
+std::shared_ptr<X11CaptureConnection> X11OverlayCapture::connection()
+{
+    if (!connection_) {
+        connection_ = std::make_shared<X11CaptureConnection>(DisplayString(display_), transport_);
+        if (!connection_->isUsable()) {
+            logLine(QStringLiteral("captureDesktop: no second connection to the X server for an "
+                                   "RGB32 screen; the capture blocks the UI"));
+        }
+    }
+    return connection_->isUsable() ? connection_ : nullptr;
 }
 
 qint64 X11OverlayCapture::compositorWaitLeftMs() const
@@ -215,8 +97,12 @@ qint64 X11OverlayCapture::compositorWaitLeftMs() const
     return std::max<qint64>(0, compositorSettleMs - sinceExcluded_.elapsed());
 }
 
-void X11OverlayCapture::waitForCompositor()
+void X11OverlayCapture::waitForCompositor(const QRect& area)
 {
+    if (const auto captures = connection()) {
+        captures->waitUntilOverlayGone(area, std::chrono::milliseconds(compositorSettleMs));
+        return;
+    }
     XSync(display_, False);
     if (const qint64 left = compositorWaitLeftMs(); left > 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(left));
@@ -237,7 +123,7 @@ std::optional<QImage> X11OverlayCapture::captureWindowArea()
     if (area.isEmpty()) {
         return std::nullopt;
     }
-    waitForCompositor();
+    waitForCompositor(area);
     XImage* image = XGetImage(display_, root, area.x(), area.y(), static_cast<unsigned>(area.width()),
         static_cast<unsigned>(area.height()), AllPlanes, ZPixmap);
     if (image == nullptr) {
@@ -263,23 +149,16 @@ QFuture<QImage> X11OverlayCapture::captureWindowAreaInBackground()
     if (area.isEmpty()) {
         return QtFuture::makeReadyFuture(QImage());
     }
-    if (!background_) {
-        background_ = std::make_shared<BackgroundConnection>(DisplayString(display_));
-        if (!background_->isUsable()) {
-            logLine(QStringLiteral("captureDesktop: no second connection to the X server for an "
-                                   "RGB32 screen; the capture blocks the UI"));
-        }
-    }
-    if (!background_->isUsable()) {
+    const auto captures = connection();
+    if (!captures) {
         return QtFuture::makeReadyFuture(captureWindowArea().value_or(QImage()));
     }
-    // The exclusion must reach the server before the worker's request does, on its other connection.
-    XSync(display_, False);
-    return runOnWorker([connection = background_, area, wait = compositorWaitLeftMs()] {
-        if (wait > 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(wait));
-        }
-        return connection->grab(area);
+    return runOnWorker([captures, area] {
+        captures->waitUntilOverlayGone(area, std::chrono::milliseconds(compositorSettleMs));
+        timingMark("compositor wait over (worker)");
+        QImage picture = captures->grab(area);
+        timingMark("capture done (worker)");
+        return picture;
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/host/OverlayCaptureTarget.h"
+#include "platform/x11/X11CaptureConnection.h"
 #include "platform/x11/X11Connection.h"
 
 #include <QElapsedTimer>
@@ -15,26 +16,29 @@ class X11WindowFacility;
 // the compositor that it is fully transparent.
 class X11OverlayCapture final : public OverlayCaptureTarget {
 public:
-    X11OverlayCapture(x11::XDisplay* display, const X11WindowFacility& window);
+    using Transport = X11CaptureConnection::Transport;
+
+    X11OverlayCapture(x11::XDisplay* display, const X11WindowFacility& window,
+        Transport transport = Transport::sharedMemory);
 
     bool windowExists() const override;
     void setExcludedFromCapture(bool excluded) override;
     std::optional<QImage> captureWindowArea() override;
     QFuture<QImage> captureWindowAreaInBackground() override;
 
-    class BackgroundConnection;
-
 private:
     QRect windowArea() const;
     qint64 compositorWaitLeftMs() const;
-    void waitForCompositor();
+    void waitForCompositor(const QRect& area);
+    // The captures' own connection; null when the display offers none.
+    std::shared_ptr<X11CaptureConnection> connection();
 
     x11::XDisplay* display_;
     const X11WindowFacility& window_;
+    Transport transport_;
     bool excluded_ = false;
     QElapsedTimer sinceExcluded_;
-    // A connection of the captures' own, so a worker can read the screen while the UI goes on.
-    std::shared_ptr<BackgroundConnection> background_;
+    std::shared_ptr<X11CaptureConnection> connection_;
 };
 
 } // namespace pennoxa
