@@ -12,14 +12,6 @@ MultiWorkspaceState::MultiWorkspaceState(Clock clock, QObject* parent)
 {
     connect(drawingState_.get(), &DrawingState::changed, this, &MultiWorkspaceState::onStateChanged);
     connect(drawingState_.get(), &DrawingState::drawingEvent, this, &MultiWorkspaceState::drawingEvent);
-    connect(drawingState_.get(), &DrawingState::toolChanged, this, &MultiWorkspaceState::toolChanged);
-    connect(drawingState_.get(), &DrawingState::colorChanged, this, &MultiWorkspaceState::colorChanged);
-    connect(drawingState_.get(), &DrawingState::drawingModeChanged, this,
-        &MultiWorkspaceState::drawingModeChanged);
-    connect(drawingState_.get(), &DrawingState::textEntryActiveChanged, this,
-        &MultiWorkspaceState::textEntryActiveChanged);
-    connect(drawingState_.get(), &DrawingState::toolbarCollapsedChanged, this,
-        &MultiWorkspaceState::toolbarCollapsedChanged);
     connect(
         drawingState_.get(), &DrawingState::contentLoaded, this, &MultiWorkspaceState::afterContentLoaded);
 }

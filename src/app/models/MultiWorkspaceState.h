@@ -142,12 +142,6 @@ public:
 Q_SIGNALS:
     void changed();
     void drawingEvent(pennoxa::DrawingEvent event);
-    // Each just before the changed() that includes it.
-    void toolChanged(pennoxa::DrawingTool tool);
-    void colorChanged(QRgb color);
-    void drawingModeChanged(bool isDrawingMode);
-    void textEntryActiveChanged(bool isTextEntryActive);
-    void toolbarCollapsedChanged(bool isToolbarCollapsed);
 
 private:
     void onStateChanged();

@@ -83,14 +83,16 @@ OverlayScreen::OverlayScreen(MultiWorkspaceState& model, SettingsState& settings
     });
     createHotkeyService({});
 
-    connect(&model, &MultiWorkspaceState::colorChanged, this, [this] { pendingModelChanges_.color = true; });
-    connect(&model, &MultiWorkspaceState::toolChanged, this, [this] { pendingModelChanges_.tool = true; });
-    connect(&model, &MultiWorkspaceState::toolbarCollapsedChanged, this,
+    // What changed is said by the drawing state itself, just before the notification.
+    const DrawingState& state = model.drawingState();
+    connect(&state, &DrawingState::colorChanged, this, [this] { pendingModelChanges_.color = true; });
+    connect(&state, &DrawingState::toolChanged, this, [this] { pendingModelChanges_.tool = true; });
+    connect(&state, &DrawingState::toolbarCollapsedChanged, this,
         [this] { pendingModelChanges_.toolbarCollapsed = true; });
-    connect(&model, &MultiWorkspaceState::textEntryActiveChanged, this,
+    connect(&state, &DrawingState::textEntryActiveChanged, this,
         [this] { pendingModelChanges_.textEntry = true; });
-    connect(&model, &MultiWorkspaceState::drawingModeChanged, this,
-        [this] { pendingModelChanges_.drawingMode = true; });
+    connect(
+        &state, &DrawingState::drawingModeChanged, this, [this] { pendingModelChanges_.drawingMode = true; });
     connect(&model, &MultiWorkspaceState::changed, this, &OverlayScreen::handleStateChange);
 
     lastDefaultColor_ = settings.defaultColor();

@@ -1,6 +1,7 @@
 #include "widgets/settings/SettingsWindow.h"
 
 #include "models/MultiWorkspaceState.h"
+#include "models/SettingsEnums.h"
 #include "models/SettingsState.h"
 #include "widgets/common/OutlineIcons.h"
 #include "widgets/settings/AboutTab.h"
@@ -35,8 +36,8 @@ namespace {
 constexpr int titleHeight = 40;
 constexpr int tabColumnWidth = 180;
 constexpr int bottomStripHeight = 12;
-constexpr int toolsTab = 6;
-constexpr int shortcutsTab = 7;
+constexpr int toolsTab = static_cast<int>(SettingsTab::tools);
+constexpr int shortcutsTab = static_cast<int>(SettingsTab::shortcuts);
 
 SettingsLook lookOf(const SettingsState& settings)
 {
