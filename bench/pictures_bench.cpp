@@ -3,6 +3,7 @@
 // painted, and one pointer move of the magnifier lens.
 #include "BenchSupport.h"
 #include "platform/ChannelRegistry.h"
+#include "platform/Worker.h"
 #include "services/ScreenshotService.h"
 #include "widgets/GaussianBlur.h"
 #include "widgets/MagnifierLens.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <sys/resource.h>
 
 using namespace pennoxa;
 
@@ -59,6 +61,40 @@ void BM_BlurReduced(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BlurReduced)->Unit(benchmark::kMillisecond);
+
+// The first blur of a process, as the first privacy rectangle after start pays it (on a worker,
+// at sigma 15 and at 5, the smallest the settings offer): run each alone in a fresh process
+// (--benchmark_filter='BlurReducedFirstCall/15$'), once per process. "faults" are the process's
+// minor page faults during the call, "cpu_ms" its processor time.
+void BM_BlurReducedFirstCall(benchmark::State& state)
+{
+    const QImage picture = desktopPicture();
+    const auto cpuMs = [](const rusage& usage) {
+        return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+            + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    };
+    for (auto _ : state) {
+        rusage before {};
+        ::getrusage(RUSAGE_SELF, &before);
+        const qint64 ns = runOnWorker([&picture, deviceSigma = static_cast<double>(state.range(0))] {
+            QElapsedTimer timer;
+            timer.start();
+            benchmark::DoNotOptimize(gaussianBlurredReduced(picture, deviceSigma));
+            return timer.nsecsElapsed();
+        }).result();
+        state.SetIterationTime(static_cast<double>(ns) / 1e9);
+        rusage after {};
+        ::getrusage(RUSAGE_SELF, &after);
+        state.counters["faults"] = static_cast<double>(after.ru_minflt - before.ru_minflt);
+        state.counters["cpu_ms"] = cpuMs(after) - cpuMs(before);
+    }
+}
+BENCHMARK(BM_BlurReducedFirstCall)
+    ->Arg(15)
+    ->Arg(5)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime();
 
 // From the request to the painted rectangle, with the host answering at once (the compositor's
 // fixed settling time comes on top). "ui_slice_ms" is the longest piece of UI-thread work.

@@ -2,6 +2,7 @@
 // calls them, the overlay's input shape, its window-manager hints and the capture without it.
 #include "HostChannels.h"
 #include "platform/ChannelRegistry.h"
+#include "platform/x11/X11CaptureConnection.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11CurrentDesktop.h"
 #include "platform/x11/X11Ewmh.h"
@@ -21,6 +22,9 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <set>
+#include <unistd.h>
 
 using namespace pennoxa;
 
@@ -252,6 +256,75 @@ INSTANTIATE_TEST_SUITE_P(Transports, X11CaptureTest,
         return info.param == X11OverlayCapture::Transport::socket ? std::string("Socket")
                                                                   : std::string("SharedMemory");
     });
+
+// The sizes of the shared memory segments this process made that still exist.
+std::multiset<qsizetype> ourSegments()
+{
+    QFile table(QStringLiteral("/proc/sysvipc/shm"));
+    EXPECT_TRUE(table.open(QIODevice::ReadOnly));
+    std::multiset<qsizetype> sizes;
+    table.readLine(); // the heading
+    while (!table.atEnd()) {
+        const QList<QByteArray> fields = table.readLine().simplified().split(' ');
+        // key shmid perms size cpid ...
+        if (fields.size() > 4 && fields[4].toLongLong() == ::getpid()) {
+            sizes.insert(fields[3].toLongLong());
+        }
+    }
+    return sizes;
+}
+
+TEST_F(X11HostTest, PreparedSegmentServesTheFirstCaptureAndASizeChangeGetsItsOwn)
+{
+    Patch below(Qt::green);
+    below.setGeometry(QRect(primaryOrigin(), QSize(400, 300)));
+    below.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&below));
+    const QPoint inside = below.mapToGlobal(QPoint(0, 0)) + QPoint(20, 20);
+    const auto connection = std::make_shared<X11CaptureConnection>(
+        qgetenv("DISPLAY").constData(), X11CaptureConnection::Transport::sharedMemory);
+    ASSERT_TRUE(connection->isUsable());
+    const auto isGreen = [](const QImage& image, QSize size) {
+        return image.size() == size && (image.pixel(0, 0) & 0xFFFFFF) == 0x00FF00
+            && (image.pixel(size.width() - 1, size.height() - 1) & 0xFFFFFF) == 0x00FF00;
+    };
+    const QRect area(inside, QSize(200, 150));
+    const QRect smaller(inside, QSize(120, 90));
+    // Other captures of this process may keep segments of other sizes.
+    const auto made = [&] {
+        std::multiset<qsizetype> sizes;
+        for (qsizetype size : ourSegments()) {
+            if (size == 200 * 150 * 4 || size == 120 * 90 * 4) {
+                sizes.insert(size);
+            }
+        }
+        return sizes;
+    };
+    // The window may be shown before it is painted.
+    X11CaptureConnection socket(qgetenv("DISPLAY").constData(), X11CaptureConnection::Transport::socket);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return isGreen(socket.grab(area), area.size()); }, 5000));
+    ASSERT_TRUE(made().empty());
+
+    connection->prepare(area);
+    EXPECT_EQ(made(), std::multiset<qsizetype>({ 200 * 150 * 4 }));
+    QImage picture = connection->grab(area);
+    EXPECT_TRUE(isGreen(picture, area.size()));
+    EXPECT_EQ(made(), std::multiset<qsizetype>({ 200 * 150 * 4 }))
+        << "the first capture did not use the prepared segment";
+    // Once a capture was made, its kept segment serves: preparing makes no other.
+    connection->prepare(area);
+    picture = QImage();
+    connection->prepare(area);
+    EXPECT_EQ(made(), std::multiset<qsizetype>({ 200 * 150 * 4 }));
+
+    // Another size gets a segment of its own, and the spare that no longer fits goes.
+    picture = connection->grab(smaller);
+    EXPECT_TRUE(isGreen(picture, smaller.size()));
+    picture = QImage();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return made() == std::multiset<qsizetype>({ 120 * 90 * 4 }); }, 5000))
+        << "segments left: " << made().size();
+    EXPECT_TRUE(isGreen(connection->grab(smaller), smaller.size()));
+}
 
 TEST_F(X11HostTest, InputRegionDecidesWhichWindowGetsTheClick)
 {

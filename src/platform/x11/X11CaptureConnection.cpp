@@ -253,11 +253,17 @@ QImage X11CaptureConnection::grabThroughSocket(const QRect& area)
 // segment outlives its picture and serves the next capture of the same size.
 std::optional<X11CaptureConnection::Segment> X11CaptureConnection::takeSegment(qsizetype size)
 {
+    std::optional<Segment> spare;
     {
         QMutexLocker lock(&spareMutex_);
-        if (spare_ && spare_->size == size) {
-            return std::exchange(spare_, std::nullopt);
-        }
+        spare = std::exchange(spare_, std::nullopt);
+    }
+    if (spare && spare->size == size) {
+        return spare;
+    }
+    // A spare of another size (the screen changed) would never serve again.
+    if (spare) {
+        release(*spare);
     }
     Segment segment;
     segment.size = size;
@@ -319,16 +325,37 @@ void X11CaptureConnection::endLease(void* info)
     delete lease;
 }
 
-QImage X11CaptureConnection::grabShared(const QRect& area)
+void X11CaptureConnection::prepare(const QRect& area)
+{
+    QMutexLocker lock(&mutex_);
+    if (!isUsable() || !sharedMemory_ || captured_ || area.isEmpty()) {
+        return;
+    }
+    const qsizetype size = qsizetype(area.width()) * 4 * area.height();
+    {
+        QMutexLocker spareLock(&spareMutex_);
+        if (spare_ && spare_->size == size && spare_->warm) {
+            return;
+        }
+    }
+    std::optional<Segment> segment = takeSegment(size);
+    if (!segment) {
+        return;
+    }
+    if (!fill(*segment, area)) {
+        release(*segment);
+        return;
+    }
+    segment->warm = true;
+    giveBack(*segment);
+}
+
+bool X11CaptureConnection::fill(const Segment& segment, const QRect& area)
 {
     const qsizetype bytesPerLine = qsizetype(area.width()) * 4;
-    const std::optional<Segment> segment = takeSegment(bytesPerLine * area.height());
-    if (!segment) {
-        return {};
-    }
     // The X server's first writes into a segment fault in its pages, tens of milliseconds for a whole
     // desktop during which it serves no one; in bands, the others get their turn in between.
-    const int bands = segment->warm ? 1 : std::clamp(area.height() / rowsPerColdBand, 1, area.height());
+    const int bands = segment.warm ? 1 : std::clamp(area.height() / rowsPerColdBand, 1, area.height());
     for (int band = 0; band < bands; ++band) {
         const int top = area.height() * band / bands;
         const int rows = area.height() * (band + 1) / bands - top;
@@ -336,17 +363,31 @@ QImage X11CaptureConnection::grabShared(const QRect& area)
         xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(connection_,
             xcb_shm_get_image(connection_, root_, static_cast<int16_t>(area.x()),
                 static_cast<int16_t>(area.y() + top), static_cast<uint16_t>(area.width()),
-                static_cast<uint16_t>(rows), ~0U, XCB_IMAGE_FORMAT_Z_PIXMAP, segment->name,
+                static_cast<uint16_t>(rows), ~0U, XCB_IMAGE_FORMAT_Z_PIXMAP, segment.name,
                 static_cast<uint32_t>(bytesPerLine * top)),
             &error);
         const bool complete = reply != nullptr && error == nullptr && reply->size >= bytesPerLine * rows;
         std::free(reply);
         std::free(error);
         if (!complete) {
-            release(*segment);
-            return {};
+            return false;
         }
     }
+    return true;
+}
+
+QImage X11CaptureConnection::grabShared(const QRect& area)
+{
+    const qsizetype bytesPerLine = qsizetype(area.width()) * 4;
+    const std::optional<Segment> segment = takeSegment(bytesPerLine * area.height());
+    if (!segment) {
+        return {};
+    }
+    if (!fill(*segment, area)) {
+        release(*segment);
+        return {};
+    }
+    captured_ = true;
     Segment warm = *segment;
     warm.warm = true;
     return QImage(static_cast<const uchar*>(warm.memory), area.width(), area.height(), bytesPerLine,

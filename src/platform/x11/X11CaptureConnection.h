@@ -40,6 +40,10 @@ public:
     // What the screen shows in area, in device pixels; null when the display cannot deliver it.
     // The image keeps the server's answer as its pixels, without a copy.
     QImage grab(const QRect& area);
+    // Any thread; blocks. Has the server fill a segment for area as a capture would, and keeps it for
+    // the first capture of that size, which then pays no first touch. Does nothing once a capture
+    // was made: the segment it kept serves instead.
+    void prepare(const QRect& area);
 
 private:
     struct Segment {
@@ -53,6 +57,7 @@ private:
 
     QImage grabThroughSocket(const QRect& area);
     QImage grabShared(const QRect& area);
+    bool fill(const Segment& segment, const QRect& area);
     std::optional<Segment> takeSegment(qsizetype size);
     void giveBack(const Segment& segment);
     void release(const Segment& segment);
@@ -72,6 +77,7 @@ private:
     // Held while reading the screen or the screen's repaints.
     QMutex mutex_;
     bool sharedMemory_ = false;
+    bool captured_ = false;
     QMutex spareMutex_;
     // At most one segment waits for the next capture.
     std::optional<Segment> spare_;

@@ -7,6 +7,9 @@
 #include "platform/x11/X11Ewmh.h"
 #include "platform/x11/X11WindowFacility.h"
 
+#include <QThreadPool>
+#include <QTimer>
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <bit>
@@ -20,6 +23,10 @@ namespace {
 // The longest the compositor is given to take the overlay off the screen: long enough for a few
 // frames. A compositor that repaints sooner ends the wait sooner.
 constexpr qint64 compositorSettleMs = 100;
+
+// When the segment for the first picture is made: after the start's own work, long before a user
+// is likely to ask for a picture.
+constexpr int prepareAfterMs = 1000;
 
 int channel(unsigned long pixel, unsigned long mask)
 {
@@ -53,6 +60,28 @@ X11OverlayCapture::X11OverlayCapture(
     , window_(window)
     , transport_(transport)
 {
+    if (transport_ == Transport::sharedMemory) {
+        QTimer::singleShot(prepareAfterMs, &timerContext_, [this] { prepareFirstCapture(); });
+    }
+}
+
+// The first picture would otherwise pay for the X server's first touch of a whole screen of fresh
+// shared memory (60 ms on a virtual machine); the segment is kept after the first picture anyway.
+void X11OverlayCapture::prepareFirstCapture()
+{
+    // An overlay not shown yet will most likely cover the screen.
+    QRect area = windowArea();
+    if (area.isEmpty()) {
+        area = QRect(0, 0, DisplayWidth(display_, DefaultScreen(display_)),
+            DisplayHeight(display_, DefaultScreen(display_)));
+    }
+    const auto captures = connection();
+    if (captures) {
+        QThreadPool::globalInstance()->start([captures, area] {
+            captures->prepare(area);
+            timingMark("capture segment prepared (worker)");
+        });
+    }
 }
 
 bool X11OverlayCapture::windowExists() const

@@ -5,6 +5,7 @@
 #include "platform/x11/X11Connection.h"
 
 #include <QElapsedTimer>
+#include <QObject>
 
 #include <memory>
 
@@ -32,6 +33,7 @@ private:
     void waitForCompositor(const QRect& area);
     // The captures' own connection; null when the display offers none.
     std::shared_ptr<X11CaptureConnection> connection();
+    void prepareFirstCapture();
 
     x11::XDisplay* display_;
     const X11WindowFacility& window_;
@@ -39,6 +41,7 @@ private:
     bool excluded_ = false;
     QElapsedTimer sinceExcluded_;
     std::shared_ptr<X11CaptureConnection> connection_;
+    QObject timerContext_;
 };
 
 } // namespace pennoxa
