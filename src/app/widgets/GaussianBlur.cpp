@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace pennoxa {
@@ -32,18 +33,46 @@ std::array<int, 3> boxRadii(double sigma)
     return radii;
 }
 
+// Division by a box's width through a multiply and a shift (a hardware divide per channel and pass
+// was most of the blur's time). A box sum stays below 256 times the width, so for widths under 2^16
+// the numerator is below 2^24 and a 40-bit shift is exact; wider boxes, which only absurd sigmas
+// make, divide as before.
+class BoxDivider {
+public:
+    explicit BoxDivider(int divisor)
+        : divisor_(divisor)
+        , exact_(divisor < (1 << 16))
+        , multiplier_(
+              ((uint64_t(1) << shift) + static_cast<uint64_t>(divisor) - 1) / static_cast<uint64_t>(divisor))
+    {
+    }
+
+    int operator()(int numerator) const
+    {
+        return exact_ ? static_cast<int>((static_cast<uint64_t>(numerator) * multiplier_) >> shift)
+                      : numerator / divisor_;
+    }
+
+private:
+    static constexpr int shift = 40;
+    int divisor_;
+    bool exact_;
+    uint64_t multiplier_;
+};
+
 // One box pass over a line of premultiplied pixels (4 channels), zero beyond both ends.
 void boxPass(const std::vector<int>& in, std::vector<int>& out, int length, int radius)
 {
     const int width = 2 * radius + 1;
     const int half = width / 2;
+    const BoxDivider divide(width);
     for (int channel = 0; channel < 4; ++channel) {
         int sum = 0;
         for (int k = 0; k <= std::min(radius, length - 1); ++k) {
             sum += in[static_cast<size_t>(k * 4 + channel)];
         }
         for (int x = 0; x < length; ++x) {
-            out[static_cast<size_t>(x * 4 + channel)] = (sum + half) / width;
+            out[static_cast<size_t>(x * 4 + channel)] = divide(sum + half);
             const int enter = x + radius + 1;
             const int leave = x - radius;
             if (enter < length) {
@@ -78,6 +107,44 @@ void blurLine(std::vector<int>& line, std::vector<int>& scratch, int length, con
     for (int radius : radii) {
         boxPass(line, scratch, length, radius);
         line.swap(scratch);
+    }
+}
+
+// Columns are blurred a strip at a time, rows outermost, so memory is read in order; walking one
+// column at a time down a desktop-sized picture missed the cache on every pixel.
+constexpr int stripColumns = 64;
+constexpr int stripLanes = stripColumns * 4;
+
+// boxPass for every lane of a strip at once: lines are the rows of the strip.
+void stripBoxPass(const std::vector<int>& in, std::vector<int>& out, int length, int radius)
+{
+    const int width = 2 * radius + 1;
+    const int half = width / 2;
+    const BoxDivider divide(width);
+    std::array<int, stripLanes> sum {};
+    const auto rowAt = [](int row) { return static_cast<size_t>(row) * stripLanes; };
+    for (int k = 0; k <= std::min(radius, length - 1); ++k) {
+        for (int lane = 0; lane < stripLanes; ++lane) {
+            sum[static_cast<size_t>(lane)] += in[rowAt(k) + static_cast<size_t>(lane)];
+        }
+    }
+    for (int row = 0; row < length; ++row) {
+        int* written = &out[rowAt(row)];
+        for (size_t lane = 0; lane < stripLanes; ++lane) {
+            written[lane] = divide(sum[lane] + half);
+        }
+        if (const int enter = row + radius + 1; enter < length) {
+            const int* entering = &in[rowAt(enter)];
+            for (size_t lane = 0; lane < stripLanes; ++lane) {
+                sum[lane] += entering[lane];
+            }
+        }
+        if (const int leave = row - radius; leave >= 0) {
+            const int* leaving = &in[rowAt(leave)];
+            for (size_t lane = 0; lane < stripLanes; ++lane) {
+                sum[lane] -= leaving[lane];
+            }
+        }
     }
 }
 
@@ -141,16 +208,27 @@ QImage gaussianBlurred(const QImage& image, double sigma)
             row[x] = load(line, x + pad);
         }
     }
-    const qsizetype stride = result.bytesPerLine() / 4;
-    auto* bits = reinterpret_cast<QRgb*>(result.bits());
-    for (int x = 0; x < w; ++x) {
-        std::fill(line.begin(), line.end(), 0);
+    const int length = h + 2 * pad;
+    std::vector<int> strip(static_cast<size_t>(length) * stripLanes);
+    std::vector<int> stripScratch(strip.size());
+    for (int left = 0; left < w; left += stripColumns) {
+        const int columns = std::min(stripColumns, w - left);
+        std::fill(strip.begin(), strip.end(), 0);
         for (int y = 0; y < h; ++y) {
-            store(line, y + pad, bits[y * stride + x]);
+            const auto* row = reinterpret_cast<const QRgb*>(result.constScanLine(y)) + left;
+            for (int i = 0; i < columns; ++i) {
+                store(strip, (y + pad) * stripColumns + i, row[i]);
+            }
         }
-        blurLine(line, scratch, h + 2 * pad, radii);
+        for (int radius : radii) {
+            stripBoxPass(strip, stripScratch, length, radius);
+            strip.swap(stripScratch);
+        }
         for (int y = 0; y < h; ++y) {
-            bits[y * stride + x] = load(line, y + pad);
+            auto* row = reinterpret_cast<QRgb*>(result.scanLine(y)) + left;
+            for (int i = 0; i < columns; ++i) {
+                row[i] = load(strip, (y + pad) * stripColumns + i);
+            }
         }
     }
     return result;
