@@ -12,6 +12,7 @@
 #include "services/ScreenshotService.h"
 #include "widgets/DrawingCanvas.h"
 #include "widgets/MessageBar.h"
+#include "widgets/PulsingCursor.h"
 #include "widgets/RegionSelector.h"
 #include "widgets/ScreenshotPreviewPopup.h"
 #include "widgets/settings/SettingsWindow.h"
@@ -104,6 +105,7 @@ OverlayScreen::OverlayScreen(MultiWorkspaceState& model, SettingsState& settings
     whiteboard_ = new WhiteboardBackground(settings, displays_, this);
     whiteboard_->setShown(model.isWhiteboardMode());
     canvas_ = new DrawingCanvas(model, settings, systemClock(), this);
+    canvas_->cursorIndicator()->setOverOpaqueBackdrop(model.isWhiteboardMode());
     toolbarModel_ = std::make_unique<ToolbarModelPort>(model);
     toolbarSettings_ = std::make_unique<ToolbarSettingsPort>(settings);
     toolbarDesktop_ = std::make_unique<ToolbarDesktopPort>(
@@ -240,6 +242,7 @@ void OverlayScreen::handleStateChange()
     MultiWorkspaceState& model = *model_;
     const ModelChanges changes = std::exchange(pendingModelChanges_, {});
     whiteboard_->setShown(model.isWhiteboardMode());
+    canvas_->cursorIndicator()->setOverOpaqueBackdrop(model.isWhiteboardMode());
     if (changes.color) {
         // Remembered first, so the settings' notification is not echoed back into the model.
         lastDefaultColor_ = model.currentColor();

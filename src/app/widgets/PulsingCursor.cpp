@@ -220,15 +220,29 @@ void PulsingCursor::hideEvent(QHideEvent*)
 
 void PulsingCursor::setDisplay(RingDisplayFacility* display)
 {
-    if (display == display_) {
+    ownDisplay_ = display;
+    chooseDisplay();
+}
+
+void PulsingCursor::setOverOpaqueBackdrop(bool opaque)
+{
+    overOpaqueBackdrop_ = opaque;
+    chooseDisplay();
+}
+
+void PulsingCursor::chooseDisplay()
+{
+    RingDisplayFacility* wanted = overOpaqueBackdrop_ ? nullptr : ownDisplay_;
+    if (wanted == display_) {
         return;
     }
     if (display_ != nullptr) {
         display_->hide();
     }
-    display_ = display;
+    display_ = wanted;
     displayRatio_ = 0.0;
-    update();
+    // Paints or clears the widget's own ring.
+    requestRepaint(ringArea(position_).toAlignedRect());
     showOnDisplay();
 }
 

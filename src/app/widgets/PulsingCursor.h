@@ -61,6 +61,9 @@ public:
     // With a display the ring is shown there, in a window of its own below the overlay, and this
     // widget paints nothing: neither a frame nor a pointer move repaints the overlay.
     void setDisplay(RingDisplayFacility* display);
+    // Over an opaque backdrop (the whiteboard) a ring below the overlay would be hidden, so the
+    // widget paints it itself meanwhile.
+    void setOverOpaqueBackdrop(bool opaque);
 
     // The one-second cycle, advanced by the ring's own frame timer; tests seek it with
     // setCurrentTime.
@@ -84,6 +87,7 @@ private:
     double eased() const;
     void scheduleNextFrame();
     void showOnDisplay();
+    void chooseDisplay();
     std::vector<QImage> makeDisplayFrames(qreal ratio);
 
     QPointF position_;
@@ -97,6 +101,9 @@ private:
     std::vector<int> frameTimes_;
     QTimer frameTimer_;
     QElapsedTimer sinceTick_;
+    RingDisplayFacility* ownDisplay_ = nullptr;
+    bool overOpaqueBackdrop_ = false;
+    // The display in use: none over an opaque backdrop.
     RingDisplayFacility* display_ = nullptr;
     // What the display's frames were made for.
     QRgb displayColor_ = 0;
