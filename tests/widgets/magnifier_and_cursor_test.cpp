@@ -327,8 +327,11 @@ TEST(PulsingCursor, WithADisplayFramesAndMovesGoThereInsteadOfRepaints)
     EXPECT_EQ(display.shown->first, static_cast<int>(cursor->frameTimes().size() / 2));
     cursor->animation().setCurrentTime(middle + 1);
     EXPECT_EQ(display.shown->first, static_cast<int>(cursor->frameTimes().size() / 2)) << "between frames";
+    // Moves reach the display at most once per display frame, the last one always.
+    cursor->setPosition(QPointF(140, 60));
     cursor->setPosition(QPointF(150, 60));
-    EXPECT_EQ(display.shown->second, QPoint(150 - 41, 60 - 41));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return display.shown && display.shown->second == QPoint(150 - 41, 60 - 41); }, 1000));
     QCoreApplication::processEvents();
     EXPECT_EQ(counter.paints, 0);
 

@@ -166,6 +166,9 @@ PulsingCursor::PulsingCursor(QWidget* parent)
         }
     });
     frameTimes_ = pulseFrameTimes(curve_, animation_.duration());
+    showTimer_.setSingleShot(true);
+    showTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&showTimer_, &QTimer::timeout, this, &PulsingCursor::showOnDisplay);
     // A timer of its own: the toolkit's animation clock would wake the program every display frame.
     frameTimer_.setSingleShot(true);
     connect(&frameTimer_, &QTimer::timeout, this, [this] {
@@ -267,11 +270,26 @@ std::vector<QImage> PulsingCursor::makeDisplayFrames(qreal ratio)
     return frames;
 }
 
+void PulsingCursor::showOnDisplaySoon()
+{
+    if (showTimer_.isActive()) {
+        return;
+    }
+    const qint64 elapsed = sinceShown_.isValid() ? sinceShown_.elapsed() : FrameGate::frameMs;
+    if (elapsed >= FrameGate::frameMs) {
+        showOnDisplay();
+    } else {
+        showTimer_.start(static_cast<int>(FrameGate::frameMs - elapsed));
+    }
+}
+
 void PulsingCursor::showOnDisplay()
 {
+    showTimer_.stop();
     if (display_ == nullptr || !isVisible()) {
         return;
     }
+    sinceShown_.start();
     const qreal ratio = devicePixelRatioF();
     if (ratio != displayRatio_ || color_ != displayColor_) {
         display_->setFrames(makeDisplayFrames(ratio));
@@ -308,7 +326,7 @@ void PulsingCursor::setPosition(QPointF position)
     }
     if (display_ != nullptr) {
         position_ = position;
-        showOnDisplay();
+        showOnDisplaySoon();
         return;
     }
     QRegion dirty(ringArea(position_).toAlignedRect());

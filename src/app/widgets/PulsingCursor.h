@@ -87,6 +87,7 @@ private:
     double eased() const;
     void scheduleNextFrame();
     void showOnDisplay();
+    void showOnDisplaySoon();
     void chooseDisplay();
     std::vector<QImage> makeDisplayFrames(qreal ratio);
 
@@ -108,6 +109,9 @@ private:
     // What the display's frames were made for.
     QRgb displayColor_ = 0;
     qreal displayRatio_ = 0.0;
+    // Moves reach the display at most once per display frame, like the canvas's repaints.
+    QElapsedTimer sinceShown_;
+    QTimer showTimer_;
 };
 
 } // namespace pennoxa
