@@ -27,16 +27,17 @@ protected:
         settings_.loadSettings();
         service_.setUserCaptureSource(&source_);
 
-        ScreenshotFlow::Screen screen;
-        screen.isScreenAlive = [this] { return screenAlive; };
-        screen.setScreenshotRunning = [this](bool running) {
+        flow_ = std::make_unique<ScreenshotFlow>(service_, settings_, [this] { return screenAlive; });
+        QObject::connect(flow_.get(), &ScreenshotFlow::screenshotRunningChanged, [this](bool running) {
             this->running = running;
             runningChanges << running;
-        };
-        screen.showMessage = [this](const ScreenshotFlow::Message& message) { messages.append(message); };
-        screen.showPreview = [this](const QString& path) { previews << path; };
-        screen.openFileLocation = [this](const QString& path) { revealed << path; };
-        flow_ = std::make_unique<ScreenshotFlow>(service_, settings_, std::move(screen));
+        });
+        QObject::connect(flow_.get(), &ScreenshotFlow::messageRequested,
+            [this](const ScreenshotFlow::Message& message) { messages.append(message); });
+        QObject::connect(flow_.get(), &ScreenshotFlow::previewRequested,
+            [this](const QString& path) { previews << path; });
+        QObject::connect(flow_.get(), &ScreenshotFlow::fileLocationRequested,
+            [this](const QString& path) { revealed << path; });
     }
 
     void TearDown() override

@@ -10,6 +10,7 @@
 #include "screens/TrayActionDispatch.h"
 #include "screens/WheelWidthPresets.h"
 #include "services/TrayService.h"
+#include "widgets/toolbar/FloatingToolbar.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -25,32 +26,21 @@ OverlayInteraction::OverlayInteraction(OverlayScreen& overlay, MultiWorkspaceSta
     const QPointer<OverlayScreen> screen(&overlay);
     const auto screenAlive = [screen] { return !screen.isNull(); };
 
-    ScreenshotFlow::Screen shots;
-    shots.isScreenAlive = screenAlive;
-    shots.setScreenshotRunning = [screen](bool running) {
-        if (screen) {
-            screen->setScreenshotRunning(running);
-        }
-    };
-    shots.showMessage = [screen](const ScreenshotFlow::Message& message) {
-        if (screen) {
-            screen->showScreenshotSnackBar(message.text, message.open);
-        }
-    };
-    shots.showPreview = [screen](const QString& path) {
-        if (screen) {
-            screen->showScreenshotPreview(path);
-        }
-    };
-    shots.openFileLocation = [screen](const QString& path) {
-        if (screen) {
-            screen->openFileLocation(path);
-        }
-    };
-    screenshotFlow_ = std::make_unique<ScreenshotFlow>(screenshots, settings, std::move(shots));
+    screenshotFlow_ = std::make_unique<ScreenshotFlow>(screenshots, settings, screenAlive);
+    ScreenshotFlow* flow = screenshotFlow_.get();
+    connect(flow, &ScreenshotFlow::screenshotRunningChanged, &overlay, &OverlayScreen::setScreenshotRunning);
+    connect(flow, &ScreenshotFlow::messageRequested, &overlay,
+        [target = &overlay](const ScreenshotFlow::Message& message) {
+            target->showScreenshotSnackBar(message.text, message.open);
+        });
+    connect(flow, &ScreenshotFlow::previewRequested, &overlay, &OverlayScreen::showScreenshotPreview);
+    connect(flow, &ScreenshotFlow::fileLocationRequested, &overlay, &OverlayScreen::openFileLocation);
     const auto full = [this] { screenshotFlow_->takeScreenshot(); };
     const auto region = [this] { screenshotFlow_->takeRegionScreenshot(); };
-    overlay.setScreenshotHandlers(full, region);
+    connect(
+        overlay.toolbar(), &FloatingToolbar::screenshotFullRequested, flow, &ScreenshotFlow::takeScreenshot);
+    connect(overlay.toolbar(), &FloatingToolbar::screenshotRegionRequested, flow,
+        &ScreenshotFlow::takeRegionScreenshot);
 
     overlay.setHotkeyActionHandlers(
         OverlayShortcutActions::handlers(model, settings, screenAlive, full, region));

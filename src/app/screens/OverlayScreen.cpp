@@ -108,39 +108,16 @@ OverlayScreen::OverlayScreen(MultiWorkspaceState& model, SettingsState& settings
     toolbarSettings_ = std::make_unique<ToolbarSettingsPort>(settings);
     toolbarDesktop_ = std::make_unique<ToolbarDesktopPort>(
         window_, [this] { Q_EMIT hideAppRequested(); }, [this] { Q_EMIT quitFromToolbarRequested(); });
-    FloatingToolbarCallbacks callbacks;
-    callbacks.onUndo = [this] {
-        if (model_) {
-            model_->undo();
-        }
-    };
-    callbacks.onRedo = [this] {
-        if (model_) {
-            model_->redo();
-        }
-    };
-    callbacks.onClear = [this] {
-        if (model_) {
-            model_->clearAll();
-        }
-    };
-    callbacks.onHoverEnter = [this] { onToolbarHoverEnter(); };
-    callbacks.onHoverExit = [this] { onToolbarHoverExit(); };
-    callbacks.onMenuOpened = [this] { onMenuOpened(); };
-    callbacks.onMenuClosed = [this] { onMenuClosed(); };
-    callbacks.onToggleWhiteboard = [this] { onToggleWhiteboard(); };
-    callbacks.onOpenSettingsTab = [this](int tab) { openSettingsTab(tab); };
-    callbacks.onScreenshotFull = [this] {
-        if (screenshotFull_) {
-            screenshotFull_();
-        }
-    };
-    callbacks.onScreenshotRegion = [this] {
-        if (screenshotRegion_) {
-            screenshotRegion_();
-        }
-    };
-    toolbar_ = new FloatingToolbar(*toolbarModel_, *toolbarSettings_, *toolbarDesktop_, callbacks, this);
+    toolbar_ = new FloatingToolbar(*toolbarModel_, *toolbarSettings_, *toolbarDesktop_, this);
+    connect(toolbar_, &FloatingToolbar::undoRequested, &model, &MultiWorkspaceState::undo);
+    connect(toolbar_, &FloatingToolbar::redoRequested, &model, &MultiWorkspaceState::redo);
+    connect(toolbar_, &FloatingToolbar::clearRequested, &model, &MultiWorkspaceState::clearAll);
+    connect(toolbar_, &FloatingToolbar::hoverEntered, this, &OverlayScreen::onToolbarHoverEnter);
+    connect(toolbar_, &FloatingToolbar::hoverExited, this, &OverlayScreen::onToolbarHoverExit);
+    connect(toolbar_, &FloatingToolbar::menuOpened, this, &OverlayScreen::onMenuOpened);
+    connect(toolbar_, &FloatingToolbar::menuClosed, this, &OverlayScreen::onMenuClosed);
+    connect(toolbar_, &FloatingToolbar::whiteboardToggleRequested, this, &OverlayScreen::onToggleWhiteboard);
+    connect(toolbar_, &FloatingToolbar::settingsTabRequested, this, &OverlayScreen::openSettingsTab);
     connect(toolbar_, &FloatingToolbar::inputRegionChanged, this, [this](const QRegion& region) {
         toolbarRegion_ = region;
         applyControlRegion();
@@ -427,22 +404,21 @@ void OverlayScreen::openSettingsTab(int tab)
         updateClickThrough();
         return;
     }
-    SettingsWindowCallbacks callbacks;
-    callbacks.onClose = [this] { closeSettings(); };
-    callbacks.onHoverEnter = [this] {
+    settingsWindow_ = new SettingsWindow(*settings_, *model_, displays_, tab, this);
+    connect(settingsWindow_, &SettingsWindow::closeRequested, this, &OverlayScreen::closeSettings);
+    connect(settingsWindow_, &SettingsWindow::hoverEntered, this, [this] {
         pointerOverUi_ = true;
         updateClickThrough();
-    };
-    callbacks.onHoverExit = [this] {
+    });
+    connect(settingsWindow_, &SettingsWindow::hoverExited, this, [this] {
         pointerOverUi_ = false;
         updateClickThrough();
-    };
-    callbacks.onDialogOpened = [this] { onSettingsDialogOpened(); };
-    callbacks.onDialogClosed = [this] { onSettingsDialogClosed(); };
+    });
+    connect(settingsWindow_, &SettingsWindow::dialogOpened, this, &OverlayScreen::onSettingsDialogOpened);
+    connect(settingsWindow_, &SettingsWindow::dialogClosed, this, &OverlayScreen::onSettingsDialogClosed);
     // The window's rectangle is part of the input region, so it follows every drag step.
-    callbacks.onPositionChanged = [this](QPointF) { applyControlRegion(); };
-    callbacks.onRecordingChanged = [this](bool recording) { setShortcutRecording(recording); };
-    settingsWindow_ = new SettingsWindow(*settings_, *model_, displays_, std::move(callbacks), tab, this);
+    connect(settingsWindow_, &SettingsWindow::positionChanged, this, &OverlayScreen::applyControlRegion);
+    connect(settingsWindow_, &SettingsWindow::recordingChanged, this, &OverlayScreen::setShortcutRecording);
     settingsWindow_->setPlacementSources(
         [this] {
             // Program coordinates start at the primary display; the overlay's at the union's corner.
@@ -608,12 +584,6 @@ ScreenshotPreviewPopup* OverlayScreen::screenshotPreview() const
 RegionSelector* OverlayScreen::regionSelector() const
 {
     return regionSelector_;
-}
-
-void OverlayScreen::setScreenshotHandlers(std::function<void()> full, std::function<void()> region)
-{
-    screenshotFull_ = std::move(full);
-    screenshotRegion_ = std::move(region);
 }
 
 void OverlayScreen::setFileOpeners(

@@ -64,8 +64,6 @@ public:
     // Stops drawing and shows the settings window on a tab (0 General ... 9 Help); the one way to
     // open it.
     void openSettingsTab(int tab);
-    // What the toolbar's "Full Screen" and "Select Region" run.
-    void setScreenshotHandlers(std::function<void()> full, std::function<void()> region);
     // How files are opened in the desktop's viewer and shown in its file manager.
     void setFileOpeners(
         std::function<void(const QString&)> openInViewer, std::function<void(const QString&)> revealInFolder);
@@ -184,8 +182,6 @@ private:
     bool shortcutRecording_ = false;
     int snackBarToken_ = 0;
     int shownBarToken_ = 0;
-    std::function<void()> screenshotFull_;
-    std::function<void()> screenshotRegion_;
     std::function<void(const QString&)> openInViewer_;
     std::function<void(const QString&)> revealInFolder_;
 

@@ -57,13 +57,12 @@ QWidget* menuColumn()
 
 } // namespace
 
-FloatingToolbar::FloatingToolbar(ToolbarAnnotations& model, ToolbarSettings& settings,
-    ToolbarDesktop& desktop, FloatingToolbarCallbacks callbacks, QWidget* parent)
+FloatingToolbar::FloatingToolbar(
+    ToolbarAnnotations& model, ToolbarSettings& settings, ToolbarDesktop& desktop, QWidget* parent)
     : QWidget(parent)
     , model_(model)
     , settings_(settings)
     , desktop_(desktop)
-    , callbacks_(std::move(callbacks))
     , coordinator_(new MenuCoordinator(this))
     , handle_(new DragHandle(this))
     , strip_(new QWidget(this))
@@ -276,7 +275,7 @@ QWidget* FloatingToolbar::createItem(StripItem item)
 void FloatingToolbar::wirePopupButton(PopupButton* button)
 {
     button->setCoordinator(coordinator_);
-    button->setMenuCallbacks(callbacks_.onMenuOpened, callbacks_.onMenuClosed);
+    button->setMenuCallbacks([this] { Q_EMIT menuOpened(); }, [this] { Q_EMIT menuClosed(); });
     connect(button, &PopupButton::popupChanged, this, &FloatingToolbar::emitInputRegion);
 }
 
@@ -297,13 +296,8 @@ void FloatingToolbar::selectTool(DrawingTool tool)
 void FloatingToolbar::configureItem(StripItem item, QWidget* widget)
 {
     const ToolbarUiState& state = *state_;
-    const auto call = [](const std::function<void()>& callback) {
-        return [callback] {
-            if (callback) {
-                callback();
-            }
-        };
-    };
+    const auto emitter
+        = [this](void (FloatingToolbar::*signal)()) { return [this, signal] { (this->*signal)(); }; };
     const auto select = [this](DrawingTool tool) { return [this, tool] { selectTool(tool); }; };
     const auto current = [&](DrawingTool tool) { return state.currentTool == tool; };
     if (auto* popupButton = qobject_cast<PopupButton*>(widget)) {
@@ -344,15 +338,15 @@ void FloatingToolbar::configureItem(StripItem item, QWidget* widget)
         break;
     case StripItem::undo:
         configurePlain(static_cast<CompactToolButton*>(widget), DrawingTool::undo, QStringLiteral("Undo"),
-            QStringLiteral("undo"), call(callbacks_.onUndo), false);
+            QStringLiteral("undo"), emitter(&FloatingToolbar::undoRequested), false);
         break;
     case StripItem::redo:
         configurePlain(static_cast<CompactToolButton*>(widget), DrawingTool::redo, QStringLiteral("Redo"),
-            QStringLiteral("redo"), call(callbacks_.onRedo), false);
+            QStringLiteral("redo"), emitter(&FloatingToolbar::redoRequested), false);
         break;
     case StripItem::clear:
         configurePlain(static_cast<CompactToolButton*>(widget), DrawingTool::clear, QStringLiteral("Clear"),
-            QStringLiteral("clear"), call(callbacks_.onClear), false);
+            QStringLiteral("clear"), emitter(&FloatingToolbar::clearRequested), false);
         break;
     case StripItem::screenshotGroup:
         configureScreenshotGroup(static_cast<CompactToolButton*>(widget));
@@ -369,7 +363,7 @@ void FloatingToolbar::configureItem(StripItem item, QWidget* widget)
     case StripItem::settings: {
         QPointer<FloatingToolbar> self(this);
         static_cast<SettingsButton*>(widget)->setActions({
-            callbacks_.onOpenSettingsTab,
+            [this](int tab) { Q_EMIT settingsTabRequested(tab); },
             [self] {
                 if (self) {
                     self->desktop_.hideApp();
@@ -482,10 +476,10 @@ void FloatingToolbar::configureScreenshotGroup(CompactToolButton* button)
     }
     const auto callbackFor = [this](DrawingTool tool) {
         return [this, tool] {
-            const auto& callback = tool == DrawingTool::screenshotFull ? callbacks_.onScreenshotFull
-                                                                       : callbacks_.onScreenshotRegion;
-            if (callback) {
-                callback();
+            if (tool == DrawingTool::screenshotFull) {
+                Q_EMIT screenshotFullRequested();
+            } else {
+                Q_EMIT screenshotRegionRequested();
             }
         };
     };
@@ -527,11 +521,7 @@ void FloatingToolbar::configureWhiteboard(CompactToolButton* button)
     config.icon = toolIconName(DrawingTool::whiteboard);
     config.tooltip = QStringLiteral("Whiteboard")
         + shortcutSuffix(settings_.shortcuts(), QStringLiteral("toggle_whiteboard"));
-    config.onTap = [this] {
-        if (callbacks_.onToggleWhiteboard) {
-            callbacks_.onToggleWhiteboard();
-        }
-    };
+    config.onTap = [this] { Q_EMIT whiteboardToggleRequested(); };
     config.isActive = on;
     config.hasMenu = on;
     if (on) {
@@ -682,9 +672,7 @@ void FloatingToolbar::reportSize()
         return;
     }
     lastReportedSize_ = measured;
-    if (callbacks_.onSizeChanged) {
-        callbacks_.onSizeChanged(measured);
-    }
+    Q_EMIT sizeChanged(measured);
 }
 
 QRegion FloatingToolbar::inputRegion() const
@@ -718,9 +706,7 @@ void FloatingToolbar::enterEvent(QEnterEvent*)
 {
     if (!hovered_) {
         hovered_ = true;
-        if (callbacks_.onHoverEnter) {
-            callbacks_.onHoverEnter();
-        }
+        Q_EMIT hoverEntered();
     }
 }
 
@@ -728,9 +714,7 @@ void FloatingToolbar::leaveEvent(QEvent*)
 {
     if (hovered_) {
         hovered_ = false;
-        if (callbacks_.onHoverExit) {
-            callbacks_.onHoverExit();
-        }
+        Q_EMIT hoverExited();
     }
 }
 
