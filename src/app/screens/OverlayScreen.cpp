@@ -4,7 +4,6 @@
 #include "models/MultiWorkspaceState.h"
 #include "models/SettingsState.h"
 #include "platform/Log.h"
-#include "screens/HotkeyScopeSync.h"
 #include "screens/OverlayDecisions.h"
 #include "screens/WhiteboardBackground.h"
 #include "services/DesktopOpener.h"
@@ -76,11 +75,6 @@ OverlayScreen::OverlayScreen(MultiWorkspaceState& model, SettingsState& settings
     window_.addListener(this);
     window_.setPreventClose(true);
 
-    hotkeySync_ = std::make_unique<HotkeyScopeSync>(HotkeyScopeSync::Operations {
-        [this] { return shouldEnableScopedHotkeys(); },
-        [this] { registerScopedHotkeys(); },
-        [this] { hotkeyService_->unregisterHotkeys(); },
-    });
     createHotkeyService({});
 
     // What changed is said by the drawing state itself, just before the notification.
@@ -144,7 +138,7 @@ OverlayScreen::~OverlayScreen()
 {
     qApp->removeEventFilter(this);
     window_.removeListener(this);
-    if (hotkeySync_->isRegistered()) {
+    if (hotkeySync_.isRegistered()) {
         hotkeyService_->unregisterHotkeys();
     }
     if (model_) {
@@ -165,7 +159,7 @@ OverlayScreen::~OverlayScreen()
 
 void OverlayScreen::createHotkeyService(HotkeyService::ActionHandlers handlers)
 {
-    const bool wasRegistered = hotkeyService_ && hotkeySync_->isRegistered();
+    const bool wasRegistered = hotkeyService_ && hotkeySync_.isRegistered();
     if (wasRegistered) {
         hotkeyService_->unregisterHotkeys();
     }
@@ -183,7 +177,7 @@ void OverlayScreen::setHotkeyActionHandlers(HotkeyService::ActionHandlers handle
 
 bool OverlayScreen::areHotkeysRegistered() const
 {
-    return hotkeySync_->isRegistered();
+    return hotkeySync_.isRegistered();
 }
 
 void OverlayScreen::finishStartUp()
@@ -241,7 +235,7 @@ void OverlayScreen::onSettingsChanged()
         return;
     }
     SettingsState& settings = *settings_;
-    syncHotkeyScope(hotkeySync_->isRegistered());
+    syncHotkeyScope(hotkeySync_.isRegistered());
     refreshTrayMenu();
     if (!model_) {
         return;
@@ -343,9 +337,14 @@ void OverlayScreen::registerScopedHotkeys()
     }
 }
 
+void OverlayScreen::unregisterScopedHotkeys()
+{
+    hotkeyService_->unregisterHotkeys();
+}
+
 void OverlayScreen::syncHotkeyScope(bool forceRefresh)
 {
-    hotkeySync_->sync(forceRefresh);
+    hotkeySync_.sync(forceRefresh);
 }
 
 void OverlayScreen::refreshScope(bool forceHotkeyRefresh)
@@ -433,7 +432,7 @@ void OverlayScreen::openSettingsTab(int tab)
     settingsWindow_->place();
     settingsWindow_->fadeIn();
     settingsWindow_->setFocus(Qt::OtherFocusReason);
-    if (hotkeySync_->isRegistered()) {
+    if (hotkeySync_.isRegistered()) {
         settingsWindow_->setShortcutErrors(hotkeyService_->registrationErrors());
     }
     updateClickThrough();

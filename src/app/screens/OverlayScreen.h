@@ -2,6 +2,7 @@
 
 #include "models/DrawingTool.h"
 #include "platform/WindowFacility.h"
+#include "screens/HotkeyScopeSync.h"
 #include "services/HotkeyService.h"
 
 #include <QImage>
@@ -20,7 +21,6 @@ namespace pennoxa {
 
 class DrawingCanvas;
 class FloatingToolbar;
-class HotkeyScopeSync;
 class MessageBar;
 class MultiMonitorService;
 class MultiWorkspaceState;
@@ -36,7 +36,7 @@ class WhiteboardBackground;
 // The one full-screen view of the program. It stacks the drawing canvas and the floating toolbar,
 // listens to the annotation and settings models, decides whether the window takes the mouse and
 // whether the scoped shortcuts are registered, and reacts to the window's focus, blur and close.
-class OverlayScreen final : public QWidget, private WindowEventListener {
+class OverlayScreen final : public QWidget, private WindowEventListener, private HotkeyScopeSync::Registrar {
     Q_OBJECT
 
 public:
@@ -127,9 +127,10 @@ private:
     void updateClickThrough();
     void applyControlRegion();
     void placeScreenshotWidgets();
-    bool shouldEnableScopedHotkeys() const;
+    bool shouldEnableScopedHotkeys() const override;
+    void registerScopedHotkeys() override;
+    void unregisterScopedHotkeys() override;
     void syncHotkeyScope(bool forceRefresh = false);
-    void registerScopedHotkeys();
     void setShortcutRecording(bool recording);
     void onSettingsDialogOpened();
     void onSettingsDialogClosed();
@@ -147,7 +148,7 @@ private:
     HotkeyFacility& hotkeys_;
     const MultiMonitorService& displays_;
     std::unique_ptr<HotkeyService> hotkeyService_;
-    std::unique_ptr<HotkeyScopeSync> hotkeySync_;
+    HotkeyScopeSync hotkeySync_ { *this };
     std::function<bool(QKeyEvent&)> keyHandler_;
     std::function<bool(QWheelEvent&)> wheelHandler_;
     std::function<void()> blurHandler_;
