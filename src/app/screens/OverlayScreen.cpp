@@ -89,9 +89,14 @@ OverlayScreen::OverlayScreen(MultiWorkspaceState& model, SettingsState& settings
         &state, &DrawingState::drawingModeChanged, this, [this] { pendingModelChanges_.drawingMode = true; });
     connect(&model, &MultiWorkspaceState::changed, this, &OverlayScreen::handleStateChange);
 
-    lastDefaultColor_ = settings.defaultColor();
-    lastSeparateWidths_ = settings.useSeparateStrokeWidths();
-    lastClearOnMinimize_ = settings.clearAnnotationsOnMinimize();
+    connect(&settings, &SettingsState::defaultColorChanged, this,
+        [this] { pendingSettingsChanges_.defaultColor = true; });
+    connect(&settings, &SettingsState::toolbarHorizontalChanged, this,
+        [this] { pendingSettingsChanges_.toolbarHorizontal = true; });
+    connect(&settings, &SettingsState::useSeparateStrokeWidthsChanged, this,
+        [this] { pendingSettingsChanges_.separateWidths = true; });
+    connect(&settings, &SettingsState::clearAnnotationsOnMinimizeChanged, this,
+        [this] { pendingSettingsChanges_.clearOnMinimize = true; });
     connect(&settings, &SettingsState::changed, this, &OverlayScreen::onSettingsChanged);
 
     // Made first, so it lies under the canvas.
@@ -211,12 +216,8 @@ void OverlayScreen::handleStateChange()
     MultiWorkspaceState& model = *model_;
     const ModelChanges changes = std::exchange(pendingModelChanges_, {});
     whiteboard_->setShown(model.isWhiteboardMode());
-    if (changes.color) {
-        // Remembered first, so the settings' notification is not echoed back into the model.
-        lastDefaultColor_ = model.currentColor();
-        if (settings_) {
-            settings_->setDefaultColor(lastDefaultColor_);
-        }
+    if (changes.color && settings_) {
+        settings_->setDefaultColor(model.currentColor());
     }
     if (changes.toolbarCollapsed) {
         refreshTrayMenu();
@@ -231,26 +232,27 @@ void OverlayScreen::handleStateChange()
 
 void OverlayScreen::onSettingsChanged()
 {
+    const SettingsChanges changes = std::exchange(pendingSettingsChanges_, {});
     if (!settings_) {
         return;
     }
     SettingsState& settings = *settings_;
     syncHotkeyScope(hotkeySync_.isRegistered());
-    refreshTrayMenu();
+    if (changes.toolbarHorizontal) {
+        refreshTrayMenu();
+    }
     if (!model_) {
         return;
     }
-    if (settings.defaultColor() != lastDefaultColor_) {
-        lastDefaultColor_ = settings.defaultColor();
-        model_->setColor(lastDefaultColor_);
+    // A colour the model itself passed to the settings comes back equal and is not set again.
+    if (changes.defaultColor && model_->currentColor() != settings.defaultColor()) {
+        model_->setColor(settings.defaultColor());
     }
-    if (settings.useSeparateStrokeWidths() != lastSeparateWidths_) {
-        lastSeparateWidths_ = settings.useSeparateStrokeWidths();
-        model_->setUseSeparateStrokeWidths(lastSeparateWidths_);
+    if (changes.separateWidths) {
+        model_->setUseSeparateStrokeWidths(settings.useSeparateStrokeWidths());
     }
-    if (settings.clearAnnotationsOnMinimize() != lastClearOnMinimize_) {
-        lastClearOnMinimize_ = settings.clearAnnotationsOnMinimize();
-        model_->setClearAnnotationsOnToolbarMinimize(lastClearOnMinimize_);
+    if (changes.clearOnMinimize) {
+        model_->setClearAnnotationsOnToolbarMinimize(settings.clearAnnotationsOnMinimize());
     }
     model_->initializeDefaults(drawingDefaultsOf(settings));
 }
@@ -528,12 +530,7 @@ void OverlayScreen::refreshTrayMenu()
     if (!model_ || !settings_) {
         return;
     }
-    const std::pair<bool, bool> state { model_->isToolbarCollapsed(), settings_->isToolbarHorizontal() };
-    if (lastTrayMenuState_ == state) {
-        return;
-    }
-    lastTrayMenuState_ = state;
-    Q_EMIT trayMenuStateChanged(state.first, state.second);
+    Q_EMIT trayMenuStateChanged(model_->isToolbarCollapsed(), settings_->isToolbarHorizontal());
 }
 
 void OverlayScreen::onWindowFocus()

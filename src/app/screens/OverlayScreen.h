@@ -163,10 +163,14 @@ private:
         bool drawingMode = false;
     };
     ModelChanges pendingModelChanges_;
-    QRgb lastDefaultColor_ = 0;
-    bool lastSeparateWidths_ = false;
-    bool lastClearOnMinimize_ = false;
-    std::optional<std::pair<bool, bool>> lastTrayMenuState_;
+    // The same for the settings.
+    struct SettingsChanges {
+        bool defaultColor = false;
+        bool toolbarHorizontal = false;
+        bool separateWidths = false;
+        bool clearOnMinimize = false;
+    };
+    SettingsChanges pendingSettingsChanges_;
 
     bool pointerOverUi_ = false;
     int openMenus_ = 0;
