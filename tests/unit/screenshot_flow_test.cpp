@@ -16,7 +16,7 @@ using pennoxa::testing::FakeUserCapture;
 
 namespace {
 
-// The flow over the real service and settings, a fake screen, and a screen side that records.
+// The flow over the real service and settings and a fake screen; its signals are recorded.
 class ScreenshotFlowTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -48,7 +48,7 @@ inline void wheel(QWidget* widget, int angleY)
     QApplication::sendEvent(widget, &event);
 }
 
-// A toolbar in a window standing in for the overlay, with recording callbacks.
+// A toolbar in a window standing in for the overlay; its signals are counted.
 class ToolbarHarness : public ::testing::Test {
 protected:
     void TearDown() override

@@ -35,15 +35,14 @@ OverlayInteraction::OverlayInteraction(OverlayScreen& overlay, MultiWorkspaceSta
         });
     connect(flow, &ScreenshotFlow::previewRequested, &overlay, &OverlayScreen::showScreenshotPreview);
     connect(flow, &ScreenshotFlow::fileLocationRequested, &overlay, &OverlayScreen::openFileLocation);
-    const auto full = [this] { screenshotFlow_->takeScreenshot(); };
-    const auto region = [this] { screenshotFlow_->takeRegionScreenshot(); };
     connect(
         overlay.toolbar(), &FloatingToolbar::screenshotFullRequested, flow, &ScreenshotFlow::takeScreenshot);
     connect(overlay.toolbar(), &FloatingToolbar::screenshotRegionRequested, flow,
         &ScreenshotFlow::takeRegionScreenshot);
 
-    overlay.setHotkeyActionHandlers(
-        OverlayShortcutActions::handlers(model, settings, screenAlive, full, region));
+    overlay.setHotkeyActionHandlers(OverlayShortcutActions::handlers(
+        model, settings, screenAlive, [flow] { flow->takeScreenshot(); },
+        [flow] { flow->takeRegionScreenshot(); }));
 
     hold_ = std::make_unique<HoldToInteract>(settings, [screen](bool active) {
         if (screen) {
@@ -79,8 +78,10 @@ OverlayInteraction::OverlayInteraction(OverlayScreen& overlay, MultiWorkspaceSta
         &OverlayScreen::openSettings);
     connect(trayActions_.get(), &TrayActionDispatch::trayMenuRefreshRequested, &tray,
         &TrayService::updateContextMenuState);
-    connect(trayActions_.get(), &TrayActionDispatch::screenshotRequested, this, full);
-    connect(trayActions_.get(), &TrayActionDispatch::regionScreenshotRequested, this, region);
+    connect(
+        trayActions_.get(), &TrayActionDispatch::screenshotRequested, flow, &ScreenshotFlow::takeScreenshot);
+    connect(trayActions_.get(), &TrayActionDispatch::regionScreenshotRequested, flow,
+        &ScreenshotFlow::takeRegionScreenshot);
     if (exitApp) {
         connect(trayActions_.get(), &TrayActionDispatch::exitRequested, this, std::move(exitApp));
     }

@@ -296,8 +296,6 @@ void FloatingToolbar::selectTool(DrawingTool tool)
 void FloatingToolbar::configureItem(StripItem item, QWidget* widget)
 {
     const ToolbarUiState& state = *state_;
-    const auto emitter
-        = [this](void (FloatingToolbar::*signal)()) { return [this, signal] { (this->*signal)(); }; };
     const auto select = [this](DrawingTool tool) { return [this, tool] { selectTool(tool); }; };
     const auto current = [&](DrawingTool tool) { return state.currentTool == tool; };
     if (auto* popupButton = qobject_cast<PopupButton*>(widget)) {
@@ -337,16 +335,19 @@ void FloatingToolbar::configureItem(StripItem item, QWidget* widget)
             current(DrawingTool::laserPointer));
         break;
     case StripItem::undo:
-        configurePlain(static_cast<CompactToolButton*>(widget), DrawingTool::undo, QStringLiteral("Undo"),
-            QStringLiteral("undo"), emitter(&FloatingToolbar::undoRequested), false);
+        configurePlain(
+            static_cast<CompactToolButton*>(widget), DrawingTool::undo, QStringLiteral("Undo"),
+            QStringLiteral("undo"), [this] { Q_EMIT undoRequested(); }, false);
         break;
     case StripItem::redo:
-        configurePlain(static_cast<CompactToolButton*>(widget), DrawingTool::redo, QStringLiteral("Redo"),
-            QStringLiteral("redo"), emitter(&FloatingToolbar::redoRequested), false);
+        configurePlain(
+            static_cast<CompactToolButton*>(widget), DrawingTool::redo, QStringLiteral("Redo"),
+            QStringLiteral("redo"), [this] { Q_EMIT redoRequested(); }, false);
         break;
     case StripItem::clear:
-        configurePlain(static_cast<CompactToolButton*>(widget), DrawingTool::clear, QStringLiteral("Clear"),
-            QStringLiteral("clear"), emitter(&FloatingToolbar::clearRequested), false);
+        configurePlain(
+            static_cast<CompactToolButton*>(widget), DrawingTool::clear, QStringLiteral("Clear"),
+            QStringLiteral("clear"), [this] { Q_EMIT clearRequested(); }, false);
         break;
     case StripItem::screenshotGroup:
         configureScreenshotGroup(static_cast<CompactToolButton*>(widget));
@@ -474,7 +475,7 @@ void FloatingToolbar::configureScreenshotGroup(CompactToolButton* button)
     if (members.isEmpty()) {
         return;
     }
-    const auto callbackFor = [this](DrawingTool tool) {
+    const auto requestFor = [this](DrawingTool tool) {
         return [this, tool] {
             if (tool == DrawingTool::screenshotFull) {
                 Q_EMIT screenshotFullRequested();
@@ -487,20 +488,20 @@ void FloatingToolbar::configureScreenshotGroup(CompactToolButton* button)
         const ToolbarToolEntry& only = members.first();
         const QString action = only.tool == DrawingTool::screenshotFull ? QStringLiteral("screenshot_full")
                                                                         : QStringLiteral("screenshot_region");
-        configurePlain(button, only.tool, only.name, action, callbackFor(only.tool), false);
+        configurePlain(button, only.tool, only.name, action, requestFor(only.tool), false);
         return;
     }
     CompactToolButton::Config config;
     config.icon = QStringLiteral("camera");
     config.tooltip = QStringLiteral("Screenshot");
-    config.onTap = callbackFor(DrawingTool::screenshotFull);
+    config.onTap = requestFor(DrawingTool::screenshotFull);
     config.hasMenu = true;
-    config.menuBuilder = [this, members, callbackFor](std::function<void()> close) {
+    config.menuBuilder = [this, members, requestFor](std::function<void()> close) {
         QWidget* content = menuColumn();
         for (const auto& member : members) {
             auto* row = new SubMenuItem(
                 toolIconName(member.tool), member.name, false,
-                [run = callbackFor(member.tool), close] {
+                [run = requestFor(member.tool), close] {
                     run();
                     close();
                 },
