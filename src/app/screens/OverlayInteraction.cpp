@@ -44,11 +44,8 @@ OverlayInteraction::OverlayInteraction(OverlayScreen& overlay, MultiWorkspaceSta
         model, settings, screenAlive, [flow] { flow->takeScreenshot(); },
         [flow] { flow->takeRegionScreenshot(); }));
 
-    hold_ = std::make_unique<HoldToInteract>(settings, [screen](bool active) {
-        if (screen) {
-            screen->setModifierClickThrough(active);
-        }
-    });
+    hold_ = std::make_unique<HoldToInteract>(settings);
+    connect(hold_.get(), &HoldToInteract::activeChanged, &overlay, &OverlayScreen::setModifierClickThrough);
     regionDelete_ = std::make_unique<RegionDeleteKey>(model);
     overlay.setKeyHandler([this](QKeyEvent& event) {
         hold_->handleKeyEvent(event);
