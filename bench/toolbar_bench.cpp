@@ -18,7 +18,7 @@ struct Toolbar {
     FakeSettings settings;
     FakeDesktop desktop;
     QWidget window;
-    FloatingToolbar bar { model, settings, desktop, {}, &window };
+    FloatingToolbar bar { model, settings, desktop, &window };
 
     Toolbar()
     {

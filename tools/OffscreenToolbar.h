@@ -102,8 +102,7 @@ struct StoredToolbar {
         settings.loadSettings();
         model.initializeDefaults(drawingDefaultsOf(settings));
         host.resize(width, height);
-        toolbar = std::make_unique<FloatingToolbar>(
-            annotations, toolbarSettings, desktop, FloatingToolbarCallbacks {}, &host);
+        toolbar = std::make_unique<FloatingToolbar>(annotations, toolbarSettings, desktop, &host);
     }
 
     // In the order of their use: the toolbar refers to everything above it.

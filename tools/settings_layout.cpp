@@ -67,7 +67,7 @@ int main(int argc, char** argv)
     // No host answers here: the displays are Qt's screens.
     const ChannelRegistry noHost;
     const MultiMonitorService monitors(noHost);
-    SettingsWindow window(settings, stored.model, monitors, {}, 0, &host);
+    SettingsWindow window(settings, stored.model, monitors, 0, &host);
     window.setPlacementSources([displays] { return displays; }, [toolbarCentre] { return toolbarCentre; });
     window.place();
     settle(&host);

@@ -29,7 +29,7 @@ bool render(bool dark, const QString& folder, const QString& preferencesPath)
     // No host answers here: the displays are Qt's screens.
     const ChannelRegistry noHost;
     const MultiMonitorService monitors(noHost);
-    SettingsWindow window(settings, model, monitors, {}, 0, &host);
+    SettingsWindow window(settings, model, monitors, 0, &host);
     window.setPlacementSources([] { return QList<QRectF> { QRectF(0, 0, 720, 580) }; }, {});
     window.place();
     host.show();

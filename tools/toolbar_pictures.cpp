@@ -62,7 +62,7 @@ bool render(const Scene& scene, const QString& folder, const QString& preference
     NoWindow desktop;
     Backdrop host(scene.dark);
     host.resize(scene.horizontal ? 1000 : 420, scene.horizontal ? 460 : 900);
-    FloatingToolbar toolbar(annotations, toolbarSettings, desktop, {}, &host);
+    FloatingToolbar toolbar(annotations, toolbarSettings, desktop, &host);
     if (!showSettled(host)) {
         return false;
     }

@@ -104,15 +104,16 @@ class BridgeServiceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        WebSocketBridgeService::Callbacks callbacks;
-        callbacks.onToolChange = [this](const QString& tool) { calls << "tool " + tool; };
-        callbacks.onColorChange
-            = [this](QRgb colour) { calls << QStringLiteral("colour %1").arg(colour, 0, 16); };
-        callbacks.onUndo = [this] { calls << "undo"; };
-        callbacks.onRedo = [this] { calls << "redo"; };
-        callbacks.onClear = [this] { calls << "clear"; };
-        callbacks.onOpenSettings = [this] { calls << "settings"; };
-        bridge_.setCallbacks(callbacks);
+        WebSocketBridgeService* bridge = &bridge_;
+        QObject::connect(bridge, &WebSocketBridgeService::toolChangeRequested,
+            [this](const QString& tool) { calls << "tool " + tool; });
+        QObject::connect(bridge, &WebSocketBridgeService::colorChangeRequested,
+            [this](QRgb colour) { calls << QStringLiteral("colour %1").arg(colour, 0, 16); });
+        QObject::connect(bridge, &WebSocketBridgeService::undoRequested, [this] { calls << "undo"; });
+        QObject::connect(bridge, &WebSocketBridgeService::redoRequested, [this] { calls << "redo"; });
+        QObject::connect(bridge, &WebSocketBridgeService::clearRequested, [this] { calls << "clear"; });
+        QObject::connect(
+            bridge, &WebSocketBridgeService::openSettingsRequested, [this] { calls << "settings"; });
         ASSERT_TRUE(bridge_.start());
         port_ = bridge_.serverPort();
     }
@@ -344,7 +345,8 @@ TEST_F(BridgeServiceTest, DisposeDropsCallbacksAndListeners)
     QObject::connect(&bridge_, &WebSocketBridgeService::changed, [&] { ++notified; });
     bridge_.dispose();
     EXPECT_EQ(notified, 1);
-    EXPECT_FALSE(bridge_.callbacks().onUndo);
+    Q_EMIT bridge_.undoRequested();
+    EXPECT_TRUE(calls.isEmpty());
     bridge_.start();
     EXPECT_EQ(notified, 1);
 }

@@ -135,34 +135,30 @@ TEST(ScopedHotkeyDecision, Table)
 }
 
 // A registrar that records its calls; its wish and its reactions are set by each test.
-struct Registrar {
+struct RecordingRegistrar final : HotkeyScopeSync::Registrar {
     bool want = false;
     QStringList calls;
     std::function<void()> duringRegister;
     bool failRegister = false;
 
-    HotkeyScopeSync::Operations operations()
+    bool shouldEnableScopedHotkeys() const override { return want; }
+    void registerScopedHotkeys() override
     {
-        return {
-            [this] { return want; },
-            [this] {
-                calls << QStringLiteral("register");
-                if (failRegister) {
-                    throw std::runtime_error("grab refused");
-                }
-                if (duringRegister) {
-                    duringRegister();
-                }
-            },
-            [this] { calls << QStringLiteral("unregister"); },
-        };
+        calls << QStringLiteral("register");
+        if (failRegister) {
+            throw std::runtime_error("grab refused");
+        }
+        if (duringRegister) {
+            duringRegister();
+        }
     }
+    void unregisterScopedHotkeys() override { calls << QStringLiteral("unregister"); }
 };
 
 TEST(HotkeyScopeSyncTest, RegistersOnlyWhenTheWishChanges)
 {
-    Registrar registrar;
-    HotkeyScopeSync sync(registrar.operations());
+    RecordingRegistrar registrar;
+    HotkeyScopeSync sync(registrar);
 
     sync.sync();
     EXPECT_TRUE(registrar.calls.isEmpty());
@@ -181,8 +177,8 @@ TEST(HotkeyScopeSyncTest, RegistersOnlyWhenTheWishChanges)
 
 TEST(HotkeyScopeSyncTest, ForceRefreshReRegistersOnlyWhileWanted)
 {
-    Registrar registrar;
-    HotkeyScopeSync sync(registrar.operations());
+    RecordingRegistrar registrar;
+    HotkeyScopeSync sync(registrar);
 
     sync.sync(true);
     EXPECT_TRUE(registrar.calls.isEmpty()) << "nothing is registered while the shortcuts are off";
@@ -195,8 +191,8 @@ TEST(HotkeyScopeSyncTest, ForceRefreshReRegistersOnlyWhileWanted)
 
 TEST(HotkeyScopeSyncTest, ARequestDuringAPassRunsExactlyOneMorePass)
 {
-    Registrar registrar;
-    HotkeyScopeSync sync(registrar.operations());
+    RecordingRegistrar registrar;
+    HotkeyScopeSync sync(registrar);
     registrar.want = true;
     int nested = 0;
     bool once = false;
@@ -222,8 +218,8 @@ TEST(HotkeyScopeSyncTest, ARequestDuringAPassRunsExactlyOneMorePass)
 
 TEST(HotkeyScopeSyncTest, AFailedRegistrationReachesTheCallerAndLeavesTheSyncIdle)
 {
-    Registrar registrar;
-    HotkeyScopeSync sync(registrar.operations());
+    RecordingRegistrar registrar;
+    HotkeyScopeSync sync(registrar);
     registrar.want = true;
     registrar.failRegister = true;
 

@@ -59,7 +59,9 @@ protected:
 
     SettingsState settings;
     QList<bool> changes;
-    HoldToInteract hold { settings, [this](bool active) { changes << active; } };
+    HoldToInteract hold { settings };
+    QMetaObject::Connection recording
+        = QObject::connect(&hold, &HoldToInteract::activeChanged, [this](bool active) { changes << active; });
 };
 
 TEST_F(HoldToInteractTest, CtrlAltPassesThroughUntilEitherIsReleased)

@@ -16,7 +16,7 @@ using pennoxa::testing::FakeUserCapture;
 
 namespace {
 
-// The flow over the real service and settings, a fake screen, and a screen side that records.
+// The flow over the real service and settings and a fake screen; its signals are recorded.
 class ScreenshotFlowTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -27,16 +27,17 @@ protected:
         settings_.loadSettings();
         service_.setUserCaptureSource(&source_);
 
-        ScreenshotFlow::Screen screen;
-        screen.isScreenAlive = [this] { return screenAlive; };
-        screen.setScreenshotRunning = [this](bool running) {
+        flow_ = std::make_unique<ScreenshotFlow>(service_, settings_, [this] { return screenAlive; });
+        QObject::connect(flow_.get(), &ScreenshotFlow::screenshotRunningChanged, [this](bool running) {
             this->running = running;
             runningChanges << running;
-        };
-        screen.showMessage = [this](const ScreenshotFlow::Message& message) { messages.append(message); };
-        screen.showPreview = [this](const QString& path) { previews << path; };
-        screen.openFileLocation = [this](const QString& path) { revealed << path; };
-        flow_ = std::make_unique<ScreenshotFlow>(service_, settings_, std::move(screen));
+        });
+        QObject::connect(flow_.get(), &ScreenshotFlow::messageRequested,
+            [this](const ScreenshotFlow::Message& message) { messages.append(message); });
+        QObject::connect(flow_.get(), &ScreenshotFlow::previewRequested,
+            [this](const QString& path) { previews << path; });
+        QObject::connect(flow_.get(), &ScreenshotFlow::fileLocationRequested,
+            [this](const QString& path) { revealed << path; });
     }
 
     void TearDown() override

@@ -670,6 +670,62 @@ TEST_F(SettingsStateTest, ListenersSeeTheStoreBeforeOrAfterTheSaveAsEachSetterOr
     EXPECT_EQ(storedDefault, 0xFF000002LL);
 }
 
+TEST_F(SettingsStateTest, ValuesWithASignalOfTheirOwnAnnounceEachRealChangeJustBeforeTheNotification)
+{
+    struct Case {
+        const char* name;
+        std::function<void(SettingsState&)> act;
+        QStringList events;
+    };
+    const Case cases[] = {
+        { "new default colour", [](SettingsState& s) { s.setDefaultColor(0xFF010203); },
+            { "defaultColor", "changed" } },
+        { "same default colour", [](SettingsState& s) { s.setDefaultColor(s.defaultColor()); },
+            { "changed" } },
+        { "horizontal toolbar", [](SettingsState& s) { s.setToolbarHorizontal(true); },
+            { "toolbarHorizontal", "changed" } },
+        { "one width for all tools", [](SettingsState& s) { s.setUseSeparateStrokeWidths(false); },
+            { "separateWidths", "changed" } },
+        { "clear on minimize", [](SettingsState& s) { s.setClearAnnotationsOnMinimize(true); },
+            { "clearOnMinimize", "changed" } },
+        { "another switch", [](SettingsState& s) { s.setCursorIndicatorEnabled(false); }, { "changed" } },
+        { "file changed on disk",
+            [this](SettingsState& s) {
+                seed([](PreferencesStore& store) {
+                    store.setInt(QStringLiteral("default_color"), 0xFF0000FFLL);
+                    store.setBool(QStringLiteral("toolbar_horizontal"), true);
+                });
+                s.loadSettings();
+            },
+            { "defaultColor", "toolbarHorizontal", "changed" } },
+        { "factory reset",
+            [](SettingsState& s) {
+                s.setDefaultColor(0xFF010203);
+                s.setClearAnnotationsOnMinimize(true);
+                s.setCursorIndicatorEnabled(false);
+                s.resetFactoryDefaults();
+            },
+            { "defaultColor", "changed", "clearOnMinimize", "changed", "changed", "defaultColor",
+                "clearOnMinimize", "changed" } },
+    };
+    for (const Case& c : cases) {
+        QFile::remove(path);
+        const auto settings = loaded();
+        QStringList events;
+        const auto record = [&](auto signal, const char* name) {
+            QObject::connect(
+                settings.get(), signal, [&events, name] { events << QString::fromLatin1(name); });
+        };
+        record(&SettingsState::defaultColorChanged, "defaultColor");
+        record(&SettingsState::toolbarHorizontalChanged, "toolbarHorizontal");
+        record(&SettingsState::useSeparateStrokeWidthsChanged, "separateWidths");
+        record(&SettingsState::clearAnnotationsOnMinimizeChanged, "clearOnMinimize");
+        record(&SettingsState::changed, "changed");
+        c.act(*settings);
+        EXPECT_EQ(events, c.events) << c.name;
+    }
+}
+
 TEST_F(SettingsStateTest, QuickPaletteIndexOutsideThePaletteChangesNothing)
 {
     seed([](PreferencesStore& store) {

@@ -48,7 +48,7 @@ inline void wheel(QWidget* widget, int angleY)
     QApplication::sendEvent(widget, &event);
 }
 
-// A toolbar in a window standing in for the overlay, with recording callbacks.
+// A toolbar in a window standing in for the overlay; its signals are counted.
 class ToolbarHarness : public ::testing::Test {
 protected:
     void TearDown() override
@@ -63,20 +63,23 @@ protected:
         window = std::make_unique<QWidget>();
         window->resize(windowSize);
         window->move(0, 0);
-        FloatingToolbarCallbacks callbacks;
-        callbacks.onUndo = [this] { ++undos; };
-        callbacks.onRedo = [this] { ++redos; };
-        callbacks.onClear = [this] { ++clears; };
-        callbacks.onScreenshotFull = [this] { ++fullShots; };
-        callbacks.onScreenshotRegion = [this] { ++regionShots; };
-        callbacks.onHoverEnter = [this] { ++hoverEnters; };
-        callbacks.onHoverExit = [this] { ++hoverExits; };
-        callbacks.onMenuOpened = [this] { ++menusOpened; };
-        callbacks.onMenuClosed = [this] { ++menusClosed; };
-        callbacks.onToggleWhiteboard = [this] { ++whiteboardToggles; };
-        callbacks.onSizeChanged = [this](QSizeF size) { sizes.append(size); };
-        callbacks.onOpenSettingsTab = [this](int tab) { tabs.append(tab); };
-        toolbar = std::make_unique<FloatingToolbar>(model, settings, desktop, callbacks, window.get());
+        toolbar = std::make_unique<FloatingToolbar>(model, settings, desktop, window.get());
+        FloatingToolbar* bar = toolbar.get();
+        const auto count = [bar](void (FloatingToolbar::*signal)(), int& counter) {
+            QObject::connect(bar, signal, [&counter] { ++counter; });
+        };
+        count(&FloatingToolbar::undoRequested, undos);
+        count(&FloatingToolbar::redoRequested, redos);
+        count(&FloatingToolbar::clearRequested, clears);
+        count(&FloatingToolbar::screenshotFullRequested, fullShots);
+        count(&FloatingToolbar::screenshotRegionRequested, regionShots);
+        count(&FloatingToolbar::hoverEntered, hoverEnters);
+        count(&FloatingToolbar::hoverExited, hoverExits);
+        count(&FloatingToolbar::menuOpened, menusOpened);
+        count(&FloatingToolbar::menuClosed, menusClosed);
+        count(&FloatingToolbar::whiteboardToggleRequested, whiteboardToggles);
+        QObject::connect(bar, &FloatingToolbar::sizeChanged, [this](QSizeF size) { sizes.append(size); });
+        QObject::connect(bar, &FloatingToolbar::settingsTabRequested, [this](int tab) { tabs.append(tab); });
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         // Each test starts with the pointer away from the toolbar, wherever the last one left it.

@@ -18,7 +18,7 @@ using pennoxa::testing::FakeHotkeyFacility;
 
 namespace {
 
-// The bridge's command slots as the overlay fills them, driven without a socket.
+// The bridge's commands as the overlay handles them, sent without a socket.
 class OverlayBridgeTest : public pennoxa::testing::OverlayFixture {
 protected:
     void SetUp() override
@@ -28,8 +28,6 @@ protected:
         handlers_ = std::make_unique<OverlayBridgeHandlers>(showOverlay(), model_, bridge_);
     }
 
-    const WebSocketBridgeService::Callbacks& slots() const { return bridge_.callbacks(); }
-
     WebSocketBridgeService bridge_ { 0 };
     std::unique_ptr<OverlayBridgeHandlers> handlers_;
     test::LogCapture log_;
@@ -37,14 +35,14 @@ protected:
 
 TEST_F(OverlayBridgeTest, ToolNamesSelectTheirToolAndUnknownNamesAreOnlyLogged)
 {
-    slots().onToolChange(QStringLiteral("highlighter"));
+    Q_EMIT bridge_.toolChangeRequested(QStringLiteral("highlighter"));
     EXPECT_EQ(model_.currentTool(), DrawingTool::highlighter);
     EXPECT_TRUE(window_.region.isWholeWindow());
-    slots().onToolChange(QStringLiteral("laserPointer"));
+    Q_EMIT bridge_.toolChangeRequested(QStringLiteral("laserPointer"));
     EXPECT_EQ(model_.currentTool(), DrawingTool::laserPointer);
 
     for (const QString& name : { QStringLiteral("Highlighter"), QStringLiteral("pen"), QString() }) {
-        slots().onToolChange(name);
+        Q_EMIT bridge_.toolChangeRequested(name);
         EXPECT_EQ(model_.currentTool(), DrawingTool::laserPointer);
         EXPECT_TRUE(log_.lines().contains("[OverlayScreen] Unknown tool from extension: " + name));
     }
@@ -52,7 +50,7 @@ TEST_F(OverlayBridgeTest, ToolNamesSelectTheirToolAndUnknownNamesAreOnlyLogged)
 
 TEST_F(OverlayBridgeTest, ColourEditsAndSettingsReachTheModel)
 {
-    slots().onColorChange(0xFF00FF00u);
+    Q_EMIT bridge_.colorChangeRequested(0xFF00FF00u);
     EXPECT_EQ(model_.currentColor(), 0xFF00FF00u);
     EXPECT_EQ(settings_.defaultColor(), 0xFF00FF00u);
 
@@ -61,31 +59,31 @@ TEST_F(OverlayBridgeTest, ColourEditsAndSettingsReachTheModel)
     model_.addPointToStroke(QPointF(50, 50));
     model_.endStroke();
     ASSERT_EQ(model_.strokes().size(), 1);
-    slots().onUndo();
+    Q_EMIT bridge_.undoRequested();
     EXPECT_TRUE(model_.strokes().empty());
-    slots().onRedo();
+    Q_EMIT bridge_.redoRequested();
     EXPECT_EQ(model_.strokes().size(), 1);
-    slots().onClear();
+    Q_EMIT bridge_.clearRequested();
     EXPECT_TRUE(model_.strokes().empty());
 
-    slots().onOpenSettings();
+    Q_EMIT bridge_.openSettingsRequested();
     EXPECT_EQ(model_.currentTool(), DrawingTool::cursor);
     EXPECT_EQ(settings_.activeSettingsTab(), static_cast<int>(SettingsTab::general));
     EXPECT_FALSE(window_.region.isWholeWindow());
 }
 
-TEST_F(OverlayBridgeTest, NothingRunsOnceTheScreenIsGone)
+TEST_F(OverlayBridgeTest, NothingRunsOnceTheHandlersOrTheScreenAreGone)
 {
-    const auto toolChange = slots().onToolChange;
-    const auto openSettings = slots().onOpenSettings;
+    handlers_.reset();
+    Q_EMIT bridge_.toolChangeRequested(QStringLiteral("highlighter"));
+    EXPECT_EQ(model_.currentTool(), DrawingTool::cursor);
+
+    handlers_ = std::make_unique<OverlayBridgeHandlers>(*screen_, model_, bridge_);
     screen_.reset();
-    toolChange(QStringLiteral("highlighter"));
-    openSettings();
+    Q_EMIT bridge_.toolChangeRequested(QStringLiteral("highlighter"));
+    Q_EMIT bridge_.openSettingsRequested();
     EXPECT_EQ(model_.currentTool(), DrawingTool::cursor);
     EXPECT_EQ(settings_.activeSettingsTab(), -1);
-
-    handlers_.reset();
-    EXPECT_FALSE(slots().onToolChange);
 }
 
 TEST_F(OverlayBridgeTest, BridgeChangesAreLogged)

@@ -1,4 +1,5 @@
 #include "OverlayFixture.h"
+#include "models/DrawingDefaults.h"
 #include "models/MultiWorkspaceState.h"
 #include "models/PreferencesStore.h"
 #include "models/SettingsState.h"
@@ -175,8 +176,21 @@ TEST_F(OverlayScreenTest, SettingsAreCopiedIntoTheModelAtStartAndOnChange)
     model_.setTool(DrawingTool::freehand);
     EXPECT_EQ(model_.currentStrokeWidth(), 17.0);
 
+    EXPECT_TRUE(model_.drawingState().clearAnnotationsOnToolbarMinimize());
+
     settings_.setBlurAllowEraser(false);
     EXPECT_FALSE(model_.drawingState().blurAllowEraser);
+    settings_.setUseSeparateStrokeWidths(false);
+    EXPECT_FALSE(model_.drawingState().useSeparateStrokeWidths());
+    settings_.setClearAnnotationsOnMinimize(false);
+    EXPECT_FALSE(model_.drawingState().clearAnnotationsOnToolbarMinimize());
+
+    // A reset changes several values at once; each reaches the model.
+    settings_.setClearAnnotationsOnMinimize(true);
+    settings_.resetFactoryDefaults();
+    EXPECT_EQ(model_.currentColor(), defaultColorSetting);
+    EXPECT_TRUE(model_.drawingState().useSeparateStrokeWidths());
+    EXPECT_FALSE(model_.drawingState().clearAnnotationsOnToolbarMinimize());
 }
 
 TEST_F(OverlayScreenTest, RemembersContentOnlyWhenAsked)

@@ -60,11 +60,11 @@ protected:
         qputenv("XDG_CONFIG_HOME", configHome_.path().toUtf8());
         settings_.loadSettings();
         host_.resize(1600, 900);
-        SettingsWindowCallbacks callbacks;
-        callbacks.onDialogOpened = [this] { dialogEvents << QStringLiteral("opened"); };
-        callbacks.onDialogClosed = [this] { dialogEvents << QStringLiteral("closed"); };
-        window_
-            = std::make_unique<SettingsWindow>(settings_, model_, monitors_.service, callbacks, 0, &host_);
+        window_ = std::make_unique<SettingsWindow>(settings_, model_, monitors_.service, 0, &host_);
+        QObject::connect(window_.get(), &SettingsWindow::dialogOpened,
+            [this] { dialogEvents << QStringLiteral("opened"); });
+        QObject::connect(window_.get(), &SettingsWindow::dialogClosed,
+            [this] { dialogEvents << QStringLiteral("closed"); });
         window_->place();
         host_.show();
     }

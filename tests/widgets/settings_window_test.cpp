@@ -61,13 +61,15 @@ protected:
 
     SettingsWindow& open(int tab)
     {
-        SettingsWindowCallbacks callbacks;
-        callbacks.onClose = [this] { events << QStringLiteral("close"); };
-        callbacks.onHoverEnter = [this] { events << QStringLiteral("enter"); };
-        callbacks.onHoverExit = [this] { events << QStringLiteral("exit"); };
-        callbacks.onPositionChanged = [this](QPointF position) { positions << position; };
-        window_
-            = std::make_unique<SettingsWindow>(settings_, model_, displays_.service, callbacks, tab, &host_);
+        window_ = std::make_unique<SettingsWindow>(settings_, model_, displays_.service, tab, &host_);
+        SettingsWindow* window = window_.get();
+        QObject::connect(
+            window, &SettingsWindow::closeRequested, [this] { events << QStringLiteral("close"); });
+        QObject::connect(
+            window, &SettingsWindow::hoverEntered, [this] { events << QStringLiteral("enter"); });
+        QObject::connect(window, &SettingsWindow::hoverExited, [this] { events << QStringLiteral("exit"); });
+        QObject::connect(
+            window, &SettingsWindow::positionChanged, [this](QPointF position) { positions << position; });
         window_->setPlacementSources([] { return QList<QRectF> { QRectF(0, 0, 1600, 900) }; }, {});
         window_->place();
         return *window_;

@@ -48,12 +48,10 @@ protected:
         model.initializeDefaults(drawingDefaultsOf(*settings));
         host = std::make_unique<QWidget>();
         host->resize(1280, 800);
-        FloatingToolbarCallbacks callbacks;
-        callbacks.onUndo = [this] { model.undo(); };
-        callbacks.onMenuOpened = [this] { ++menusOpened; };
-        callbacks.onMenuClosed = [this] { ++menusClosed; };
-        toolbar
-            = std::make_unique<FloatingToolbar>(annotations, toolbarSettings, desktop, callbacks, host.get());
+        toolbar = std::make_unique<FloatingToolbar>(annotations, toolbarSettings, desktop, host.get());
+        QObject::connect(toolbar.get(), &FloatingToolbar::undoRequested, [this] { model.undo(); });
+        QObject::connect(toolbar.get(), &FloatingToolbar::menuOpened, [this] { ++menusOpened; });
+        QObject::connect(toolbar.get(), &FloatingToolbar::menuClosed, [this] { ++menusClosed; });
         host->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(host.get()));
         pointTo({ 1270, 790 });

@@ -179,9 +179,10 @@ void SettingsState::loadSettings()
     }
     storeFingerprint_ = currentFingerprint;
 
+    const Watched before = watched();
     applyStore();
     syncLaunchAtStartup();
-    Q_EMIT changed();
+    notifyChangesSince(before);
 }
 
 void SettingsState::applyStore()
@@ -317,6 +318,7 @@ void SettingsState::resetFactoryDefaults()
         }
     }
 
+    const Watched before = watched();
     const bool wasStartingOnLogin = startOnLogin_;
     toolConfigs_ = builtInToolConfigs();
     defaultColor_ = defaultColorSetting;
@@ -338,7 +340,7 @@ void SettingsState::resetFactoryDefaults()
     if (wasStartingOnLogin) {
         syncLaunchAtStartup();
     }
-    Q_EMIT changed();
+    notifyChangesSince(before);
 }
 
 void SettingsState::saveAndNotify()
@@ -347,16 +349,42 @@ void SettingsState::saveAndNotify()
     Q_EMIT changed();
 }
 
+SettingsState::Watched SettingsState::watched() const
+{
+    return { defaultColor_, isToolbarHorizontal_, useSeparateStrokeWidths_, clearAnnotationsOnMinimize_ };
+}
+
+void SettingsState::notifyChangesSince(const Watched& before)
+{
+    if (defaultColor_ != before.defaultColor) {
+        Q_EMIT defaultColorChanged(defaultColor_);
+    }
+    if (isToolbarHorizontal_ != before.toolbarHorizontal) {
+        Q_EMIT toolbarHorizontalChanged(isToolbarHorizontal_);
+    }
+    if (useSeparateStrokeWidths_ != before.useSeparateStrokeWidths) {
+        Q_EMIT useSeparateStrokeWidthsChanged(useSeparateStrokeWidths_);
+    }
+    if (clearAnnotationsOnMinimize_ != before.clearAnnotationsOnMinimize) {
+        Q_EMIT clearAnnotationsOnMinimizeChanged(clearAnnotationsOnMinimize_);
+    }
+    Q_EMIT changed();
+}
+
 void SettingsState::setBoolAndSave(bool SettingsState::*field, bool value)
 {
+    const Watched before = watched();
     this->*field = value;
-    saveAndNotify();
+    saveSettings();
+    notifyChangesSince(before);
 }
 
 void SettingsState::setDefaultColor(QRgb color)
 {
+    const Watched before = watched();
     defaultColor_ = color;
-    saveAndNotify();
+    saveSettings();
+    notifyChangesSince(before);
 }
 
 void SettingsState::setQuickPaletteColor(int index, QRgb color)
@@ -384,8 +412,9 @@ void SettingsState::setAccentColor(QRgb color)
 
 void SettingsState::setToolbarHorizontal(bool horizontal)
 {
+    const Watched before = watched();
     isToolbarHorizontal_ = horizontal;
-    Q_EMIT changed();
+    notifyChangesSince(before);
     saveSettings();
 }
 

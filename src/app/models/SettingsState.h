@@ -128,13 +128,29 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // Sent just before changed() when the value differs from the one before, whichever way it
+    // changed: a setter, a load or the factory reset.
+    void defaultColorChanged(QRgb color);
+    void toolbarHorizontalChanged(bool horizontal);
+    void useSeparateStrokeWidthsChanged(bool value);
+    void clearAnnotationsOnMinimizeChanged(bool value);
 
 private:
+    // The values that have a signal of their own, as they stood before a change.
+    struct Watched {
+        QRgb defaultColor;
+        bool toolbarHorizontal;
+        bool useSeparateStrokeWidths;
+        bool clearAnnotationsOnMinimize;
+    };
     struct BoolSetting;
     static const QList<BoolSetting>& boolSettings();
 
     void setBoolAndSave(bool SettingsState::*field, bool value);
     void saveAndNotify();
+    Watched watched() const;
+    // The signals of the watched values that differ from before, then changed().
+    void notifyChangesSince(const Watched& before);
     QString fingerprint() const;
     void applyStore();
     void writeStrokeWidths();

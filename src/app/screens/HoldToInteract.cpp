@@ -75,9 +75,9 @@ bool HoldToInteract::isHeld(
     return true;
 }
 
-HoldToInteract::HoldToInteract(SettingsState& settings, std::function<void(bool)> setActive)
-    : settings_(settings)
-    , setActive_(std::move(setActive))
+HoldToInteract::HoldToInteract(SettingsState& settings, QObject* parent)
+    : QObject(parent)
+    , settings_(settings)
 {
 }
 
@@ -112,9 +112,7 @@ void HoldToInteract::apply(bool active)
         return;
     }
     active_ = active;
-    if (setActive_) {
-        setActive_(active);
-    }
+    Q_EMIT activeChanged(active);
 }
 
 } // namespace pennoxa

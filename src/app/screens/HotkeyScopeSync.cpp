@@ -20,8 +20,8 @@ private:
 
 } // namespace
 
-HotkeyScopeSync::HotkeyScopeSync(Operations operations)
-    : operations_(std::move(operations))
+HotkeyScopeSync::HotkeyScopeSync(Registrar& registrar)
+    : registrar_(registrar)
 {
 }
 
@@ -36,16 +36,16 @@ void HotkeyScopeSync::sync(bool forceRefresh)
     while (resyncWanted_) {
         resyncWanted_ = false;
         ++passes_;
-        const bool want = operations_.want();
+        const bool want = registrar_.shouldEnableScopedHotkeys();
         if (forceRefresh && want) {
-            operations_.registerAll();
+            registrar_.registerScopedHotkeys();
             registered_ = true;
             forceRefresh = false;
         } else if (want != registered_) {
             if (want) {
-                operations_.registerAll();
+                registrar_.registerScopedHotkeys();
             } else {
-                operations_.unregisterAll();
+                registrar_.unregisterScopedHotkeys();
             }
             registered_ = want;
         }

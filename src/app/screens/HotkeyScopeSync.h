@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 namespace pennoxa {
 
 // Keeps the shortcut registrations in line with a wish that may change while they are being
@@ -9,13 +7,18 @@ namespace pennoxa {
 // of the registration itself) causes exactly one more pass instead of a nested one.
 class HotkeyScopeSync {
 public:
-    struct Operations {
-        std::function<bool()> want;
-        std::function<void()> registerAll; // re-registers from scratch
-        std::function<void()> unregisterAll;
+    // What the sync asks of the owner of the registrations, and waits for.
+    class Registrar {
+    public:
+        virtual bool shouldEnableScopedHotkeys() const = 0;
+        virtual void registerScopedHotkeys() = 0; // re-registers from scratch
+        virtual void unregisterScopedHotkeys() = 0;
+
+    protected:
+        ~Registrar() = default;
     };
 
-    explicit HotkeyScopeSync(Operations operations);
+    explicit HotkeyScopeSync(Registrar& registrar);
 
     // forceRefresh re-registers even when registered already, so edited shortcuts take effect.
     // A failure of a registration call leaves the sync idle and reaches the caller.
@@ -26,7 +29,7 @@ public:
     int passes() const { return passes_; }
 
 private:
-    Operations operations_;
+    Registrar& registrar_;
     bool registered_ = false;
     bool running_ = false;
     bool resyncWanted_ = false;

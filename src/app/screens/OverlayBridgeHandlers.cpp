@@ -18,7 +18,7 @@ OverlayBridgeHandlers::OverlayBridgeHandlers(
 {
     connect(&bridge, &WebSocketBridgeService::changed, this, &OverlayBridgeHandlers::onBridgeChanged);
 
-    // Runs action on the model only while both the screen and the model are still there.
+    // Each command acts only while both the screen and the model are still there.
     const auto withModel = [this](auto action) {
         return [this, action](auto&&... arguments) {
             if (screen_ && model_) {
@@ -26,29 +26,25 @@ OverlayBridgeHandlers::OverlayBridgeHandlers(
             }
         };
     };
-    WebSocketBridgeService::Callbacks callbacks;
-    callbacks.onToolChange = withModel([](MultiWorkspaceState& state, const QString& name) {
-        if (const auto tool = toolFromName(name)) {
-            state.setTool(*tool);
-        } else {
-            logLine(QStringLiteral("[OverlayScreen] Unknown tool from extension: ") + name);
-        }
-    });
-    callbacks.onColorChange
-        = withModel([](MultiWorkspaceState& state, QRgb color) { state.setColor(color); });
-    callbacks.onUndo = withModel([](MultiWorkspaceState& state) { state.undo(); });
-    callbacks.onRedo = withModel([](MultiWorkspaceState& state) { state.redo(); });
-    callbacks.onClear = withModel([](MultiWorkspaceState& state) { state.clearAll(); });
-    callbacks.onOpenSettings = withModel(
-        [this](MultiWorkspaceState&) { screen_->openSettings(static_cast<int>(SettingsTab::general)); });
-    bridge.setCallbacks(std::move(callbacks));
-}
-
-OverlayBridgeHandlers::~OverlayBridgeHandlers()
-{
-    if (bridge_) {
-        bridge_->setCallbacks({});
-    }
+    connect(&bridge, &WebSocketBridgeService::toolChangeRequested, this,
+        withModel([](MultiWorkspaceState& state, const QString& name) {
+            if (const auto tool = toolFromName(name)) {
+                state.setTool(*tool);
+            } else {
+                logLine(QStringLiteral("[OverlayScreen] Unknown tool from extension: ") + name);
+            }
+        }));
+    connect(&bridge, &WebSocketBridgeService::colorChangeRequested, this,
+        withModel([](MultiWorkspaceState& state, QRgb color) { state.setColor(color); }));
+    connect(&bridge, &WebSocketBridgeService::undoRequested, this,
+        withModel([](MultiWorkspaceState& state) { state.undo(); }));
+    connect(&bridge, &WebSocketBridgeService::redoRequested, this,
+        withModel([](MultiWorkspaceState& state) { state.redo(); }));
+    connect(&bridge, &WebSocketBridgeService::clearRequested, this,
+        withModel([](MultiWorkspaceState& state) { state.clearAll(); }));
+    connect(&bridge, &WebSocketBridgeService::openSettingsRequested, this,
+        withModel(
+            [this](MultiWorkspaceState&) { screen_->openSettings(static_cast<int>(SettingsTab::general)); }));
 }
 
 void OverlayBridgeHandlers::onBridgeChanged()

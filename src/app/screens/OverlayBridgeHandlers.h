@@ -18,8 +18,6 @@ class OverlayBridgeHandlers final : public QObject {
 public:
     OverlayBridgeHandlers(OverlayScreen& overlay, MultiWorkspaceState& model, WebSocketBridgeService& bridge,
         QObject* parent = nullptr);
-    // Takes the handlers off the bridge again.
-    ~OverlayBridgeHandlers() override;
 
 private:
     void onBridgeChanged();

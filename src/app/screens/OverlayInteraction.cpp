@@ -10,6 +10,7 @@
 #include "screens/TrayActionDispatch.h"
 #include "screens/WheelWidthPresets.h"
 #include "services/TrayService.h"
+#include "widgets/toolbar/FloatingToolbar.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -25,41 +26,26 @@ OverlayInteraction::OverlayInteraction(OverlayScreen& overlay, MultiWorkspaceSta
     const QPointer<OverlayScreen> screen(&overlay);
     const auto screenAlive = [screen] { return !screen.isNull(); };
 
-    ScreenshotFlow::Screen shots;
-    shots.isScreenAlive = screenAlive;
-    shots.setScreenshotRunning = [screen](bool running) {
-        if (screen) {
-            screen->setScreenshotRunning(running);
-        }
-    };
-    shots.showMessage = [screen](const ScreenshotFlow::Message& message) {
-        if (screen) {
-            screen->showScreenshotSnackBar(message.text, message.open);
-        }
-    };
-    shots.showPreview = [screen](const QString& path) {
-        if (screen) {
-            screen->showScreenshotPreview(path);
-        }
-    };
-    shots.openFileLocation = [screen](const QString& path) {
-        if (screen) {
-            screen->openFileLocation(path);
-        }
-    };
-    screenshotFlow_ = std::make_unique<ScreenshotFlow>(screenshots, settings, std::move(shots));
-    const auto full = [this] { screenshotFlow_->takeScreenshot(); };
-    const auto region = [this] { screenshotFlow_->takeRegionScreenshot(); };
-    overlay.setScreenshotHandlers(full, region);
+    screenshotFlow_ = std::make_unique<ScreenshotFlow>(screenshots, settings, screenAlive);
+    ScreenshotFlow* flow = screenshotFlow_.get();
+    connect(flow, &ScreenshotFlow::screenshotRunningChanged, &overlay, &OverlayScreen::setScreenshotRunning);
+    connect(flow, &ScreenshotFlow::messageRequested, &overlay,
+        [target = &overlay](const ScreenshotFlow::Message& message) {
+            target->showScreenshotSnackBar(message.text, message.open);
+        });
+    connect(flow, &ScreenshotFlow::previewRequested, &overlay, &OverlayScreen::showScreenshotPreview);
+    connect(flow, &ScreenshotFlow::fileLocationRequested, &overlay, &OverlayScreen::openFileLocation);
+    connect(
+        overlay.toolbar(), &FloatingToolbar::screenshotFullRequested, flow, &ScreenshotFlow::takeScreenshot);
+    connect(overlay.toolbar(), &FloatingToolbar::screenshotRegionRequested, flow,
+        &ScreenshotFlow::takeRegionScreenshot);
 
-    overlay.setHotkeyActionHandlers(
-        OverlayShortcutActions::handlers(model, settings, screenAlive, full, region));
+    overlay.setHotkeyActionHandlers(OverlayShortcutActions::handlers(
+        model, settings, screenAlive, [flow] { flow->takeScreenshot(); },
+        [flow] { flow->takeRegionScreenshot(); }));
 
-    hold_ = std::make_unique<HoldToInteract>(settings, [screen](bool active) {
-        if (screen) {
-            screen->setModifierClickThrough(active);
-        }
-    });
+    hold_ = std::make_unique<HoldToInteract>(settings);
+    connect(hold_.get(), &HoldToInteract::activeChanged, &overlay, &OverlayScreen::setModifierClickThrough);
     regionDelete_ = std::make_unique<RegionDeleteKey>(model);
     overlay.setKeyHandler([this](QKeyEvent& event) {
         hold_->handleKeyEvent(event);
@@ -89,8 +75,10 @@ OverlayInteraction::OverlayInteraction(OverlayScreen& overlay, MultiWorkspaceSta
         &OverlayScreen::openSettings);
     connect(trayActions_.get(), &TrayActionDispatch::trayMenuRefreshRequested, &tray,
         &TrayService::updateContextMenuState);
-    connect(trayActions_.get(), &TrayActionDispatch::screenshotRequested, this, full);
-    connect(trayActions_.get(), &TrayActionDispatch::regionScreenshotRequested, this, region);
+    connect(
+        trayActions_.get(), &TrayActionDispatch::screenshotRequested, flow, &ScreenshotFlow::takeScreenshot);
+    connect(trayActions_.get(), &TrayActionDispatch::regionScreenshotRequested, flow,
+        &ScreenshotFlow::takeRegionScreenshot);
     if (exitApp) {
         connect(trayActions_.get(), &TrayActionDispatch::exitRequested, this, std::move(exitApp));
     }

@@ -4,7 +4,6 @@
 #include "models/MultiWorkspaceState.h"
 #include "models/SettingsState.h"
 #include "platform/Log.h"
-#include "screens/HotkeyScopeSync.h"
 #include "screens/OverlayDecisions.h"
 #include "screens/WhiteboardBackground.h"
 #include "services/DesktopOpener.h"
@@ -77,11 +76,6 @@ OverlayScreen::OverlayScreen(MultiWorkspaceState& model, SettingsState& settings
     window_.addListener(this);
     window_.setPreventClose(true);
 
-    hotkeySync_ = std::make_unique<HotkeyScopeSync>(HotkeyScopeSync::Operations {
-        [this] { return shouldEnableScopedHotkeys(); },
-        [this] { registerScopedHotkeys(); },
-        [this] { hotkeyService_->unregisterHotkeys(); },
-    });
     createHotkeyService({});
 
     // What changed is said by the drawing state itself, just before the notification.
@@ -96,9 +90,14 @@ OverlayScreen::OverlayScreen(MultiWorkspaceState& model, SettingsState& settings
         &state, &DrawingState::drawingModeChanged, this, [this] { pendingModelChanges_.drawingMode = true; });
     connect(&model, &MultiWorkspaceState::changed, this, &OverlayScreen::handleStateChange);
 
-    lastDefaultColor_ = settings.defaultColor();
-    lastSeparateWidths_ = settings.useSeparateStrokeWidths();
-    lastClearOnMinimize_ = settings.clearAnnotationsOnMinimize();
+    connect(&settings, &SettingsState::defaultColorChanged, this,
+        [this] { pendingSettingsChanges_.defaultColor = true; });
+    connect(&settings, &SettingsState::toolbarHorizontalChanged, this,
+        [this] { pendingSettingsChanges_.toolbarHorizontal = true; });
+    connect(&settings, &SettingsState::useSeparateStrokeWidthsChanged, this,
+        [this] { pendingSettingsChanges_.separateWidths = true; });
+    connect(&settings, &SettingsState::clearAnnotationsOnMinimizeChanged, this,
+        [this] { pendingSettingsChanges_.clearOnMinimize = true; });
     connect(&settings, &SettingsState::changed, this, &OverlayScreen::onSettingsChanged);
 
     // Made first, so it lies under the canvas.
@@ -110,39 +109,16 @@ OverlayScreen::OverlayScreen(MultiWorkspaceState& model, SettingsState& settings
     toolbarSettings_ = std::make_unique<ToolbarSettingsPort>(settings);
     toolbarDesktop_ = std::make_unique<ToolbarDesktopPort>(
         window_, [this] { Q_EMIT hideAppRequested(); }, [this] { Q_EMIT quitFromToolbarRequested(); });
-    FloatingToolbarCallbacks callbacks;
-    callbacks.onUndo = [this] {
-        if (model_) {
-            model_->undo();
-        }
-    };
-    callbacks.onRedo = [this] {
-        if (model_) {
-            model_->redo();
-        }
-    };
-    callbacks.onClear = [this] {
-        if (model_) {
-            model_->clearAll();
-        }
-    };
-    callbacks.onHoverEnter = [this] { onToolbarHoverEnter(); };
-    callbacks.onHoverExit = [this] { onToolbarHoverExit(); };
-    callbacks.onMenuOpened = [this] { onMenuOpened(); };
-    callbacks.onMenuClosed = [this] { onMenuClosed(); };
-    callbacks.onToggleWhiteboard = [this] { onToggleWhiteboard(); };
-    callbacks.onOpenSettingsTab = [this](int tab) { openSettingsTab(tab); };
-    callbacks.onScreenshotFull = [this] {
-        if (screenshotFull_) {
-            screenshotFull_();
-        }
-    };
-    callbacks.onScreenshotRegion = [this] {
-        if (screenshotRegion_) {
-            screenshotRegion_();
-        }
-    };
-    toolbar_ = new FloatingToolbar(*toolbarModel_, *toolbarSettings_, *toolbarDesktop_, callbacks, this);
+    toolbar_ = new FloatingToolbar(*toolbarModel_, *toolbarSettings_, *toolbarDesktop_, this);
+    connect(toolbar_, &FloatingToolbar::undoRequested, &model, &MultiWorkspaceState::undo);
+    connect(toolbar_, &FloatingToolbar::redoRequested, &model, &MultiWorkspaceState::redo);
+    connect(toolbar_, &FloatingToolbar::clearRequested, &model, &MultiWorkspaceState::clearAll);
+    connect(toolbar_, &FloatingToolbar::hoverEntered, this, &OverlayScreen::onToolbarHoverEnter);
+    connect(toolbar_, &FloatingToolbar::hoverExited, this, &OverlayScreen::onToolbarHoverExit);
+    connect(toolbar_, &FloatingToolbar::menuOpened, this, &OverlayScreen::onMenuOpened);
+    connect(toolbar_, &FloatingToolbar::menuClosed, this, &OverlayScreen::onMenuClosed);
+    connect(toolbar_, &FloatingToolbar::whiteboardToggleRequested, this, &OverlayScreen::onToggleWhiteboard);
+    connect(toolbar_, &FloatingToolbar::settingsTabRequested, this, &OverlayScreen::openSettingsTab);
     connect(toolbar_, &FloatingToolbar::inputRegionChanged, this, [this](const QRegion& region) {
         toolbarRegion_ = region;
         applyControlRegion();
@@ -169,7 +145,7 @@ OverlayScreen::~OverlayScreen()
 {
     qApp->removeEventFilter(this);
     window_.removeListener(this);
-    if (hotkeySync_->isRegistered()) {
+    if (hotkeySync_.isRegistered()) {
         hotkeyService_->unregisterHotkeys();
     }
     if (model_) {
@@ -190,7 +166,7 @@ OverlayScreen::~OverlayScreen()
 
 void OverlayScreen::createHotkeyService(HotkeyService::ActionHandlers handlers)
 {
-    const bool wasRegistered = hotkeyService_ && hotkeySync_->isRegistered();
+    const bool wasRegistered = hotkeyService_ && hotkeySync_.isRegistered();
     if (wasRegistered) {
         hotkeyService_->unregisterHotkeys();
     }
@@ -208,7 +184,7 @@ void OverlayScreen::setHotkeyActionHandlers(HotkeyService::ActionHandlers handle
 
 bool OverlayScreen::areHotkeysRegistered() const
 {
-    return hotkeySync_->isRegistered();
+    return hotkeySync_.isRegistered();
 }
 
 void OverlayScreen::finishStartUp()
@@ -243,12 +219,8 @@ void OverlayScreen::handleStateChange()
     const ModelChanges changes = std::exchange(pendingModelChanges_, {});
     whiteboard_->setShown(model.isWhiteboardMode());
     canvas_->cursorIndicator()->setOverOpaqueBackdrop(model.isWhiteboardMode());
-    if (changes.color) {
-        // Remembered first, so the settings' notification is not echoed back into the model.
-        lastDefaultColor_ = model.currentColor();
-        if (settings_) {
-            settings_->setDefaultColor(lastDefaultColor_);
-        }
+    if (changes.color && settings_) {
+        settings_->setDefaultColor(model.currentColor());
     }
     if (changes.toolbarCollapsed) {
         refreshTrayMenu();
@@ -263,26 +235,27 @@ void OverlayScreen::handleStateChange()
 
 void OverlayScreen::onSettingsChanged()
 {
+    const SettingsChanges changes = std::exchange(pendingSettingsChanges_, {});
     if (!settings_) {
         return;
     }
     SettingsState& settings = *settings_;
-    syncHotkeyScope(hotkeySync_->isRegistered());
-    refreshTrayMenu();
+    syncHotkeyScope(hotkeySync_.isRegistered());
+    if (changes.toolbarHorizontal) {
+        refreshTrayMenu();
+    }
     if (!model_) {
         return;
     }
-    if (settings.defaultColor() != lastDefaultColor_) {
-        lastDefaultColor_ = settings.defaultColor();
-        model_->setColor(lastDefaultColor_);
+    // A colour the model itself passed to the settings comes back equal and is not set again.
+    if (changes.defaultColor && model_->currentColor() != settings.defaultColor()) {
+        model_->setColor(settings.defaultColor());
     }
-    if (settings.useSeparateStrokeWidths() != lastSeparateWidths_) {
-        lastSeparateWidths_ = settings.useSeparateStrokeWidths();
-        model_->setUseSeparateStrokeWidths(lastSeparateWidths_);
+    if (changes.separateWidths) {
+        model_->setUseSeparateStrokeWidths(settings.useSeparateStrokeWidths());
     }
-    if (settings.clearAnnotationsOnMinimize() != lastClearOnMinimize_) {
-        lastClearOnMinimize_ = settings.clearAnnotationsOnMinimize();
-        model_->setClearAnnotationsOnToolbarMinimize(lastClearOnMinimize_);
+    if (changes.clearOnMinimize) {
+        model_->setClearAnnotationsOnToolbarMinimize(settings.clearAnnotationsOnMinimize());
     }
     model_->initializeDefaults(drawingDefaultsOf(settings));
 }
@@ -369,9 +342,14 @@ void OverlayScreen::registerScopedHotkeys()
     }
 }
 
+void OverlayScreen::unregisterScopedHotkeys()
+{
+    hotkeyService_->unregisterHotkeys();
+}
+
 void OverlayScreen::syncHotkeyScope(bool forceRefresh)
 {
-    hotkeySync_->sync(forceRefresh);
+    hotkeySync_.sync(forceRefresh);
 }
 
 void OverlayScreen::refreshScope(bool forceHotkeyRefresh)
@@ -430,22 +408,21 @@ void OverlayScreen::openSettingsTab(int tab)
         updateClickThrough();
         return;
     }
-    SettingsWindowCallbacks callbacks;
-    callbacks.onClose = [this] { closeSettings(); };
-    callbacks.onHoverEnter = [this] {
+    settingsWindow_ = new SettingsWindow(*settings_, *model_, displays_, tab, this);
+    connect(settingsWindow_, &SettingsWindow::closeRequested, this, &OverlayScreen::closeSettings);
+    connect(settingsWindow_, &SettingsWindow::hoverEntered, this, [this] {
         pointerOverUi_ = true;
         updateClickThrough();
-    };
-    callbacks.onHoverExit = [this] {
+    });
+    connect(settingsWindow_, &SettingsWindow::hoverExited, this, [this] {
         pointerOverUi_ = false;
         updateClickThrough();
-    };
-    callbacks.onDialogOpened = [this] { onSettingsDialogOpened(); };
-    callbacks.onDialogClosed = [this] { onSettingsDialogClosed(); };
+    });
+    connect(settingsWindow_, &SettingsWindow::dialogOpened, this, &OverlayScreen::onSettingsDialogOpened);
+    connect(settingsWindow_, &SettingsWindow::dialogClosed, this, &OverlayScreen::onSettingsDialogClosed);
     // The window's rectangle is part of the input region, so it follows every drag step.
-    callbacks.onPositionChanged = [this](QPointF) { applyControlRegion(); };
-    callbacks.onRecordingChanged = [this](bool recording) { setShortcutRecording(recording); };
-    settingsWindow_ = new SettingsWindow(*settings_, *model_, displays_, std::move(callbacks), tab, this);
+    connect(settingsWindow_, &SettingsWindow::positionChanged, this, &OverlayScreen::applyControlRegion);
+    connect(settingsWindow_, &SettingsWindow::recordingChanged, this, &OverlayScreen::setShortcutRecording);
     settingsWindow_->setPlacementSources(
         [this] {
             // Program coordinates start at the primary display; the overlay's at the union's corner.
@@ -460,7 +437,7 @@ void OverlayScreen::openSettingsTab(int tab)
     settingsWindow_->place();
     settingsWindow_->fadeIn();
     settingsWindow_->setFocus(Qt::OtherFocusReason);
-    if (hotkeySync_->isRegistered()) {
+    if (hotkeySync_.isRegistered()) {
         settingsWindow_->setShortcutErrors(hotkeyService_->registrationErrors());
     }
     updateClickThrough();
@@ -556,12 +533,7 @@ void OverlayScreen::refreshTrayMenu()
     if (!model_ || !settings_) {
         return;
     }
-    const std::pair<bool, bool> state { model_->isToolbarCollapsed(), settings_->isToolbarHorizontal() };
-    if (lastTrayMenuState_ == state) {
-        return;
-    }
-    lastTrayMenuState_ = state;
-    Q_EMIT trayMenuStateChanged(state.first, state.second);
+    Q_EMIT trayMenuStateChanged(model_->isToolbarCollapsed(), settings_->isToolbarHorizontal());
 }
 
 void OverlayScreen::onWindowFocus()
@@ -611,12 +583,6 @@ ScreenshotPreviewPopup* OverlayScreen::screenshotPreview() const
 RegionSelector* OverlayScreen::regionSelector() const
 {
     return regionSelector_;
-}
-
-void OverlayScreen::setScreenshotHandlers(std::function<void()> full, std::function<void()> region)
-{
-    screenshotFull_ = std::move(full);
-    screenshotRegion_ = std::move(region);
 }
 
 void OverlayScreen::setFileOpeners(

@@ -2,6 +2,7 @@
 
 #include "models/DrawingTool.h"
 #include "platform/WindowFacility.h"
+#include "screens/HotkeyScopeSync.h"
 #include "services/HotkeyService.h"
 
 #include <QImage>
@@ -20,7 +21,6 @@ namespace pennoxa {
 
 class DrawingCanvas;
 class FloatingToolbar;
-class HotkeyScopeSync;
 class MessageBar;
 class MultiMonitorService;
 class MultiWorkspaceState;
@@ -36,7 +36,7 @@ class WhiteboardBackground;
 // The one full-screen view of the program. It stacks the drawing canvas and the floating toolbar,
 // listens to the annotation and settings models, decides whether the window takes the mouse and
 // whether the scoped shortcuts are registered, and reacts to the window's focus, blur and close.
-class OverlayScreen final : public QWidget, private WindowEventListener {
+class OverlayScreen final : public QWidget, private WindowEventListener, private HotkeyScopeSync::Registrar {
     Q_OBJECT
 
 public:
@@ -64,8 +64,6 @@ public:
     // Stops drawing and shows the settings window on a tab (0 General ... 9 Help); the one way to
     // open it.
     void openSettingsTab(int tab);
-    // What the toolbar's "Full Screen" and "Select Region" run.
-    void setScreenshotHandlers(std::function<void()> full, std::function<void()> region);
     // How files are opened in the desktop's viewer and shown in its file manager.
     void setFileOpeners(
         std::function<void(const QString&)> openInViewer, std::function<void(const QString&)> revealInFolder);
@@ -129,9 +127,10 @@ private:
     void updateClickThrough();
     void applyControlRegion();
     void placeScreenshotWidgets();
-    bool shouldEnableScopedHotkeys() const;
+    bool shouldEnableScopedHotkeys() const override;
+    void registerScopedHotkeys() override;
+    void unregisterScopedHotkeys() override;
     void syncHotkeyScope(bool forceRefresh = false);
-    void registerScopedHotkeys();
     void setShortcutRecording(bool recording);
     void onSettingsDialogOpened();
     void onSettingsDialogClosed();
@@ -149,7 +148,7 @@ private:
     HotkeyFacility& hotkeys_;
     const MultiMonitorService& displays_;
     std::unique_ptr<HotkeyService> hotkeyService_;
-    std::unique_ptr<HotkeyScopeSync> hotkeySync_;
+    HotkeyScopeSync hotkeySync_ { *this };
     std::function<bool(QKeyEvent&)> keyHandler_;
     std::function<bool(QWheelEvent&)> wheelHandler_;
     std::function<void()> blurHandler_;
@@ -164,10 +163,14 @@ private:
         bool drawingMode = false;
     };
     ModelChanges pendingModelChanges_;
-    QRgb lastDefaultColor_ = 0;
-    bool lastSeparateWidths_ = false;
-    bool lastClearOnMinimize_ = false;
-    std::optional<std::pair<bool, bool>> lastTrayMenuState_;
+    // The same for the settings.
+    struct SettingsChanges {
+        bool defaultColor = false;
+        bool toolbarHorizontal = false;
+        bool separateWidths = false;
+        bool clearOnMinimize = false;
+    };
+    SettingsChanges pendingSettingsChanges_;
 
     bool pointerOverUi_ = false;
     int openMenus_ = 0;
@@ -184,8 +187,6 @@ private:
     bool shortcutRecording_ = false;
     int snackBarToken_ = 0;
     int shownBarToken_ = 0;
-    std::function<void()> screenshotFull_;
-    std::function<void()> screenshotRegion_;
     std::function<void(const QString&)> openInViewer_;
     std::function<void(const QString&)> revealInFolder_;
 

@@ -4,6 +4,8 @@
 #include "platform/Log.h"
 #include "services/ScreenshotService.h"
 
+#include <QPointer>
+
 #include <exception>
 
 namespace pennoxa {
@@ -11,10 +13,12 @@ namespace pennoxa {
 const QString ScreenshotFlow::unavailableMessage = QStringLiteral(
     "Screen capture is not available. Pennoxa needs an X11 display that allows reading the screen.");
 
-ScreenshotFlow::ScreenshotFlow(ScreenshotService& service, SettingsState& settings, Screen screen)
-    : service_(service)
+ScreenshotFlow::ScreenshotFlow(
+    ScreenshotService& service, SettingsState& settings, std::function<bool()> isScreenAlive, QObject* parent)
+    : QObject(parent)
+    , service_(service)
     , settings_(settings)
-    , screen_(std::move(screen))
+    , isScreenAlive_(std::move(isScreenAlive))
 {
 }
 
@@ -30,7 +34,7 @@ void ScreenshotFlow::takeRegionScreenshot()
 
 bool ScreenshotFlow::screenAlive() const
 {
-    return !screen_.isScreenAlive || screen_.isScreenAlive();
+    return !isScreenAlive_ || isScreenAlive_();
 }
 
 void ScreenshotFlow::run(bool region)
@@ -38,10 +42,10 @@ void ScreenshotFlow::run(bool region)
     if (!screenAlive()) {
         return;
     }
-    screen_.setScreenshotRunning(true);
+    Q_EMIT screenshotRunningChanged(true);
     try {
         if (!service_.isAccessAllowed()) {
-            screen_.showMessage({ unavailableMessage, {} });
+            Q_EMIT messageRequested(Message { unavailableMessage, {} });
             service_.requestAccess();
             end();
             return;
@@ -67,10 +71,10 @@ void ScreenshotFlow::run(bool region)
     } catch (const std::exception& error) {
         logFailure(QStringLiteral("Screenshot error: "), QString::fromUtf8(error.what()));
         if (screenAlive()) {
-            screen_.showMessage(
-                { region ? QStringLiteral("Screenshot failed.")
-                         : QStringLiteral("Screenshot failed. Please ensure permissions are granted."),
-                    {} });
+            Q_EMIT messageRequested(Message { region
+                    ? QStringLiteral("Screenshot failed.")
+                    : QStringLiteral("Screenshot failed. Please ensure permissions are granted."),
+                {} });
         }
         end();
     }
@@ -89,7 +93,7 @@ void ScreenshotFlow::finish(bool region, bool clipboard, const UserScreenshot& s
         logFailure(
             region ? QStringLiteral("Region screenshot failed: ") : QStringLiteral("Screenshot failed: "),
             shot.error);
-        screen_.showMessage({ QStringLiteral("Screenshot failed")
+        Q_EMIT messageRequested(Message { QStringLiteral("Screenshot failed")
                 + (shot.error.isEmpty() ? QString() : QStringLiteral(": ") + shot.error),
             {} });
         return;
@@ -102,23 +106,24 @@ void ScreenshotFlow::finish(bool region, bool clipboard, const UserScreenshot& s
                                     : QStringLiteral("Screenshot saved!"),
             {} };
         if (!clipboard && !shot.path.isEmpty()) {
-            message.open = [open = screen_.openFileLocation, path = shot.path] {
-                if (open) {
-                    open(path);
+            // The message may outlive the flow.
+            message.open = [self = QPointer<ScreenshotFlow>(this), path = shot.path] {
+                if (self) {
+                    Q_EMIT self->fileLocationRequested(path);
                 }
             };
         }
-        screen_.showMessage(message);
+        Q_EMIT messageRequested(message);
     }
     if (settings_.autoOpenScreenshotPreview() && !shot.path.isEmpty()) {
-        screen_.showPreview(shot.path);
+        Q_EMIT previewRequested(shot.path);
     }
 }
 
 void ScreenshotFlow::end()
 {
     if (screenAlive()) {
-        screen_.setScreenshotRunning(false);
+        Q_EMIT screenshotRunningChanged(false);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -11,8 +12,10 @@ struct UserScreenshot;
 class SettingsState;
 
 // The user's two screenshot flows: capture by the output mode in the settings, then the message
-// and the preview. The overlay screen supplies the screen side.
-class ScreenshotFlow {
+// and the preview. The overlay screen shows what the signals ask for.
+class ScreenshotFlow : public QObject {
+    Q_OBJECT
+
 public:
     // A message at the bottom of the screen; action, when given, is offered as "Open".
     struct Message {
@@ -20,20 +23,22 @@ public:
         std::function<void()> open;
     };
 
-    struct Screen {
-        std::function<bool()> isScreenAlive;
-        std::function<void(bool)> setScreenshotRunning;
-        std::function<void(const Message&)> showMessage;
-        std::function<void(const QString& path)> showPreview;
-        std::function<void(const QString& path)> openFileLocation;
-    };
-
     static const QString unavailableMessage;
 
-    ScreenshotFlow(ScreenshotService& service, SettingsState& settings, Screen screen);
+    // isScreenAlive says whether there is still a screen to capture for; without one nothing runs.
+    ScreenshotFlow(ScreenshotService& service, SettingsState& settings, std::function<bool()> isScreenAlive,
+        QObject* parent = nullptr);
 
     void takeScreenshot();
     void takeRegionScreenshot();
+
+Q_SIGNALS:
+    // True from the start of a capture until its result has been shown.
+    void screenshotRunningChanged(bool running);
+    void messageRequested(const pennoxa::ScreenshotFlow::Message& message);
+    void previewRequested(const QString& path);
+    // The user chose "Open" on a saved screenshot's message.
+    void fileLocationRequested(const QString& path);
 
 private:
     void run(bool region);
@@ -43,7 +48,7 @@ private:
 
     ScreenshotService& service_;
     SettingsState& settings_;
-    Screen screen_;
+    std::function<bool()> isScreenAlive_;
 };
 
 } // namespace pennoxa

@@ -113,8 +113,13 @@ void WebSocketBridgeService::followSetting(bool enabled)
 void WebSocketBridgeService::dispose()
 {
     stop();
-    callbacks_ = {};
     disconnect(this, &WebSocketBridgeService::changed, nullptr, nullptr);
+    disconnect(this, &WebSocketBridgeService::toolChangeRequested, nullptr, nullptr);
+    disconnect(this, &WebSocketBridgeService::colorChangeRequested, nullptr, nullptr);
+    disconnect(this, &WebSocketBridgeService::undoRequested, nullptr, nullptr);
+    disconnect(this, &WebSocketBridgeService::redoRequested, nullptr, nullptr);
+    disconnect(this, &WebSocketBridgeService::clearRequested, nullptr, nullptr);
+    disconnect(this, &WebSocketBridgeService::openSettingsRequested, nullptr, nullptr);
 }
 
 void WebSocketBridgeService::closeAllConnections()
@@ -349,11 +354,6 @@ void WebSocketBridgeService::handleText(QWebSocket* socket, const QString& text)
         logLine(command.logLine);
     }
     using Action = BridgeCommand::Action;
-    const auto call = [](const std::function<void()>& slot) {
-        if (slot) {
-            slot();
-        }
-    };
     switch (command.action) {
     case Action::none:
         break;
@@ -361,26 +361,22 @@ void WebSocketBridgeService::handleText(QWebSocket* socket, const QString& text)
         send(socket, BridgeMessages::pongMessage());
         break;
     case Action::toolChange:
-        if (callbacks_.onToolChange) {
-            callbacks_.onToolChange(command.tool);
-        }
+        Q_EMIT toolChangeRequested(command.tool);
         break;
     case Action::colorChange:
-        if (callbacks_.onColorChange) {
-            callbacks_.onColorChange(command.color);
-        }
+        Q_EMIT colorChangeRequested(command.color);
         break;
     case Action::undo:
-        call(callbacks_.onUndo);
+        Q_EMIT undoRequested();
         break;
     case Action::redo:
-        call(callbacks_.onRedo);
+        Q_EMIT redoRequested();
         break;
     case Action::clear:
-        call(callbacks_.onClear);
+        Q_EMIT clearRequested();
         break;
     case Action::openSettings:
-        call(callbacks_.onOpenSettings);
+        Q_EMIT openSettingsRequested();
         break;
     }
 }

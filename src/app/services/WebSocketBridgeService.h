@@ -7,7 +7,6 @@
 #include <QtGui/qrgb.h>
 
 #include <chrono>
-#include <functional>
 
 class QTcpServer;
 class QTcpSocket;
@@ -35,16 +34,6 @@ public:
     // A peer silent this long is pinged; silent for another such span, it is dropped.
     static constexpr std::chrono::milliseconds defaultIdleInterval { 30000 };
 
-    // Set by the overlay; an empty slot is skipped.
-    struct Callbacks {
-        std::function<void(const QString&)> onToolChange;
-        std::function<void(QRgb)> onColorChange;
-        std::function<void()> onUndo;
-        std::function<void()> onRedo;
-        std::function<void()> onClear;
-        std::function<void()> onOpenSettings;
-    };
-
     explicit WebSocketBridgeService(quint16 port = defaultPort, QObject* parent = nullptr);
     ~WebSocketBridgeService() override;
 
@@ -54,7 +43,7 @@ public:
     void stop();
     // Starts when enabled and stopped, stops when disabled and running.
     void followSetting(bool enabled);
-    // Stops, then drops the callbacks and every listener.
+    // Stops, then drops every listener of the commands and of changed().
     void dispose();
 
     bool isRunning() const { return running_; }
@@ -67,14 +56,19 @@ public:
     // The bound port while running; differs from the one asked for only when that was 0.
     quint16 serverPort() const;
 
-    void setCallbacks(Callbacks callbacks) { callbacks_ = std::move(callbacks); }
-    const Callbacks& callbacks() const { return callbacks_; }
     // How long a request head, and then the WebSocket handshake, may take.
     void setRequestTimeout(std::chrono::milliseconds timeout);
     void setIdleInterval(std::chrono::milliseconds interval);
 
 Q_SIGNALS:
     void changed();
+    // A peer's commands, each as it arrives.
+    void toolChangeRequested(const QString& tool);
+    void colorChangeRequested(QRgb color);
+    void undoRequested();
+    void redoRequested();
+    void clearRequested();
+    void openSettingsRequested();
 
 private:
     struct Peer {
@@ -106,7 +100,6 @@ private:
     QTimer idleTimer_;
     bool running_ = false;
     int connectedClients_ = 0;
-    Callbacks callbacks_;
     std::chrono::milliseconds requestTimeout_ = defaultRequestTimeout;
 };
 

@@ -164,11 +164,10 @@ const QStringList& SettingsWindow::tabLabels()
 }
 
 SettingsWindow::SettingsWindow(SettingsState& settings, MultiWorkspaceState& workspace,
-    const MultiMonitorService& displays, SettingsWindowCallbacks callbacks, int initialTab, QWidget* parent)
+    const MultiMonitorService& displays, int initialTab, QWidget* parent)
     : QWidget(parent)
     , settings_(&settings)
     , workspace_(&workspace)
-    , callbacks_(std::move(callbacks))
     , look_(lookOf(settings))
     , initialTab_(std::clamp(initialTab, 0, static_cast<int>(tabLabels().size()) - 1))
     , selectedTab_(initialTab_)
@@ -193,11 +192,7 @@ SettingsWindow::SettingsWindow(SettingsState& settings, MultiWorkspaceState& wor
     closeButton_->setObjectName(QStringLiteral("settingsClose"));
     closeButton_->setAccessibleName(QStringLiteral("Close"));
     titleLayout->addWidget(closeButton_);
-    connect(closeButton_, &QAbstractButton::clicked, this, [this] {
-        if (callbacks_.onClose) {
-            callbacks_.onClose();
-        }
-    });
+    connect(closeButton_, &QAbstractButton::clicked, this, &SettingsWindow::closeRequested);
     titleBar_->installEventFilter(this);
     outer->addWidget(titleBar_);
 
@@ -217,25 +212,15 @@ SettingsWindow::SettingsWindow(SettingsState& settings, MultiWorkspaceState& wor
     context.workspace = workspace_;
     context.look = &look_;
     context.displays = &displays;
-    context.onDialogOpened = [this] {
-        if (callbacks_.onDialogOpened) {
-            callbacks_.onDialogOpened();
-        }
-    };
-    context.onDialogClosed = [this] {
-        if (callbacks_.onDialogClosed) {
-            callbacks_.onDialogClosed();
-        }
-    };
+    context.onDialogOpened = [this] { Q_EMIT dialogOpened(); };
+    context.onDialogClosed = [this] { Q_EMIT dialogClosed(); };
     context.onRecordingChanged = [this](bool recording) {
         // A row that gave up the keyboard hands it back to the window, so Escape still closes it.
         QWidget* focus = QApplication::focusWidget();
         if (!recording && (focus == nullptr || !isAncestorOf(focus))) {
             setFocus(Qt::OtherFocusReason);
         }
-        if (callbacks_.onRecordingChanged) {
-            callbacks_.onRecordingChanged(recording);
-        }
+        Q_EMIT recordingChanged(recording);
     };
     pages_ = {
         new GeneralTab(context),
@@ -353,9 +338,7 @@ void SettingsWindow::moveTo(QPointF position)
 {
     position_ = position;
     move(position.toPoint());
-    if (callbacks_.onPositionChanged) {
-        callbacks_.onPositionChanged(position_);
-    }
+    Q_EMIT positionChanged(position_);
 }
 
 void SettingsWindow::setInitialTab(int tab)
@@ -451,24 +434,18 @@ void SettingsWindow::paintEvent(QPaintEvent*)
 
 void SettingsWindow::enterEvent(QEnterEvent*)
 {
-    if (callbacks_.onHoverEnter) {
-        callbacks_.onHoverEnter();
-    }
+    Q_EMIT hoverEntered();
 }
 
 void SettingsWindow::leaveEvent(QEvent*)
 {
-    if (callbacks_.onHoverExit) {
-        callbacks_.onHoverExit();
-    }
+    Q_EMIT hoverExited();
 }
 
 void SettingsWindow::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
-        if (callbacks_.onClose) {
-            callbacks_.onClose();
-        }
+        Q_EMIT closeRequested();
         event->accept();
         return;
     }

@@ -25,16 +25,6 @@ class MultiWorkspaceState;
 class SettingsState;
 class SettingsTabPage;
 
-struct SettingsWindowCallbacks {
-    std::function<void()> onClose;
-    std::function<void()> onHoverEnter;
-    std::function<void()> onHoverExit;
-    std::function<void()> onDialogOpened;
-    std::function<void()> onDialogClosed;
-    std::function<void(QPointF)> onPositionChanged;
-    std::function<void(bool)> onRecordingChanged;
-};
-
 // The settings panel drawn inside the overlay: title bar, tab list and the selected tab. Every
 // control writes its setting at once; the window follows each notification of the settings.
 class SettingsWindow : public QWidget {
@@ -47,8 +37,7 @@ public:
     static const QStringList& tabLabels(); // "General" ... "Help", by position
 
     SettingsWindow(SettingsState& settings, MultiWorkspaceState& workspace,
-        const MultiMonitorService& displays, SettingsWindowCallbacks callbacks, int initialTab,
-        QWidget* parent = nullptr);
+        const MultiMonitorService& displays, int initialTab, QWidget* parent = nullptr);
     ~SettingsWindow() override;
 
     // Where the window first appears, in overlay coordinates: centred on the display under
@@ -77,6 +66,19 @@ public:
     QWidget* titleBar() const { return titleBar_; }
     const SettingsLook& look() const { return look_; }
 
+Q_SIGNALS:
+    // The close button or Escape; the host decides when the window goes.
+    void closeRequested();
+    void hoverEntered();
+    void hoverExited();
+    // One dialogClosed follows every dialogOpened.
+    void dialogOpened();
+    void dialogClosed();
+    // Each step of a drag, in the parent's coordinates.
+    void positionChanged(QPointF position);
+    // A shortcut row started or stopped recording keys.
+    void recordingChanged(bool recording);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
@@ -93,7 +95,6 @@ private:
 
     QPointer<SettingsState> settings_;
     QPointer<MultiWorkspaceState> workspace_;
-    SettingsWindowCallbacks callbacks_;
     SettingsLook look_;
     int initialTab_;
     int selectedTab_;

@@ -57,13 +57,12 @@ QWidget* menuColumn()
 
 } // namespace
 
-FloatingToolbar::FloatingToolbar(ToolbarAnnotations& model, ToolbarSettings& settings,
-    ToolbarDesktop& desktop, FloatingToolbarCallbacks callbacks, QWidget* parent)
+FloatingToolbar::FloatingToolbar(
+    ToolbarAnnotations& model, ToolbarSettings& settings, ToolbarDesktop& desktop, QWidget* parent)
     : QWidget(parent)
     , model_(model)
     , settings_(settings)
     , desktop_(desktop)
-    , callbacks_(std::move(callbacks))
     , coordinator_(new MenuCoordinator(this))
     , handle_(new DragHandle(this))
     , strip_(new QWidget(this))
@@ -276,7 +275,7 @@ QWidget* FloatingToolbar::createItem(StripItem item)
 void FloatingToolbar::wirePopupButton(PopupButton* button)
 {
     button->setCoordinator(coordinator_);
-    button->setMenuCallbacks(callbacks_.onMenuOpened, callbacks_.onMenuClosed);
+    button->setMenuCallbacks([this] { Q_EMIT menuOpened(); }, [this] { Q_EMIT menuClosed(); });
     connect(button, &PopupButton::popupChanged, this, &FloatingToolbar::emitInputRegion);
 }
 
@@ -297,13 +296,6 @@ void FloatingToolbar::selectTool(DrawingTool tool)
 void FloatingToolbar::configureItem(StripItem item, QWidget* widget)
 {
     const ToolbarUiState& state = *state_;
-    const auto call = [](const std::function<void()>& callback) {
-        return [callback] {
-            if (callback) {
-                callback();
-            }
-        };
-    };
     const auto select = [this](DrawingTool tool) { return [this, tool] { selectTool(tool); }; };
     const auto current = [&](DrawingTool tool) { return state.currentTool == tool; };
     if (auto* popupButton = qobject_cast<PopupButton*>(widget)) {
@@ -343,16 +335,19 @@ void FloatingToolbar::configureItem(StripItem item, QWidget* widget)
             current(DrawingTool::laserPointer));
         break;
     case StripItem::undo:
-        configurePlain(static_cast<CompactToolButton*>(widget), DrawingTool::undo, QStringLiteral("Undo"),
-            QStringLiteral("undo"), call(callbacks_.onUndo), false);
+        configurePlain(
+            static_cast<CompactToolButton*>(widget), DrawingTool::undo, QStringLiteral("Undo"),
+            QStringLiteral("undo"), [this] { Q_EMIT undoRequested(); }, false);
         break;
     case StripItem::redo:
-        configurePlain(static_cast<CompactToolButton*>(widget), DrawingTool::redo, QStringLiteral("Redo"),
-            QStringLiteral("redo"), call(callbacks_.onRedo), false);
+        configurePlain(
+            static_cast<CompactToolButton*>(widget), DrawingTool::redo, QStringLiteral("Redo"),
+            QStringLiteral("redo"), [this] { Q_EMIT redoRequested(); }, false);
         break;
     case StripItem::clear:
-        configurePlain(static_cast<CompactToolButton*>(widget), DrawingTool::clear, QStringLiteral("Clear"),
-            QStringLiteral("clear"), call(callbacks_.onClear), false);
+        configurePlain(
+            static_cast<CompactToolButton*>(widget), DrawingTool::clear, QStringLiteral("Clear"),
+            QStringLiteral("clear"), [this] { Q_EMIT clearRequested(); }, false);
         break;
     case StripItem::screenshotGroup:
         configureScreenshotGroup(static_cast<CompactToolButton*>(widget));
@@ -369,7 +364,7 @@ void FloatingToolbar::configureItem(StripItem item, QWidget* widget)
     case StripItem::settings: {
         QPointer<FloatingToolbar> self(this);
         static_cast<SettingsButton*>(widget)->setActions({
-            callbacks_.onOpenSettingsTab,
+            [this](int tab) { Q_EMIT settingsTabRequested(tab); },
             [self] {
                 if (self) {
                     self->desktop_.hideApp();
@@ -480,12 +475,12 @@ void FloatingToolbar::configureScreenshotGroup(CompactToolButton* button)
     if (members.isEmpty()) {
         return;
     }
-    const auto callbackFor = [this](DrawingTool tool) {
+    const auto requestFor = [this](DrawingTool tool) {
         return [this, tool] {
-            const auto& callback = tool == DrawingTool::screenshotFull ? callbacks_.onScreenshotFull
-                                                                       : callbacks_.onScreenshotRegion;
-            if (callback) {
-                callback();
+            if (tool == DrawingTool::screenshotFull) {
+                Q_EMIT screenshotFullRequested();
+            } else {
+                Q_EMIT screenshotRegionRequested();
             }
         };
     };
@@ -493,20 +488,20 @@ void FloatingToolbar::configureScreenshotGroup(CompactToolButton* button)
         const ToolbarToolEntry& only = members.first();
         const QString action = only.tool == DrawingTool::screenshotFull ? QStringLiteral("screenshot_full")
                                                                         : QStringLiteral("screenshot_region");
-        configurePlain(button, only.tool, only.name, action, callbackFor(only.tool), false);
+        configurePlain(button, only.tool, only.name, action, requestFor(only.tool), false);
         return;
     }
     CompactToolButton::Config config;
     config.icon = QStringLiteral("camera");
     config.tooltip = QStringLiteral("Screenshot");
-    config.onTap = callbackFor(DrawingTool::screenshotFull);
+    config.onTap = requestFor(DrawingTool::screenshotFull);
     config.hasMenu = true;
-    config.menuBuilder = [this, members, callbackFor](std::function<void()> close) {
+    config.menuBuilder = [this, members, requestFor](std::function<void()> close) {
         QWidget* content = menuColumn();
         for (const auto& member : members) {
             auto* row = new SubMenuItem(
                 toolIconName(member.tool), member.name, false,
-                [run = callbackFor(member.tool), close] {
+                [run = requestFor(member.tool), close] {
                     run();
                     close();
                 },
@@ -527,11 +522,7 @@ void FloatingToolbar::configureWhiteboard(CompactToolButton* button)
     config.icon = toolIconName(DrawingTool::whiteboard);
     config.tooltip = QStringLiteral("Whiteboard")
         + shortcutSuffix(settings_.shortcuts(), QStringLiteral("toggle_whiteboard"));
-    config.onTap = [this] {
-        if (callbacks_.onToggleWhiteboard) {
-            callbacks_.onToggleWhiteboard();
-        }
-    };
+    config.onTap = [this] { Q_EMIT whiteboardToggleRequested(); };
     config.isActive = on;
     config.hasMenu = on;
     if (on) {
@@ -682,9 +673,7 @@ void FloatingToolbar::reportSize()
         return;
     }
     lastReportedSize_ = measured;
-    if (callbacks_.onSizeChanged) {
-        callbacks_.onSizeChanged(measured);
-    }
+    Q_EMIT sizeChanged(measured);
 }
 
 QRegion FloatingToolbar::inputRegion() const
@@ -718,9 +707,7 @@ void FloatingToolbar::enterEvent(QEnterEvent*)
 {
     if (!hovered_) {
         hovered_ = true;
-        if (callbacks_.onHoverEnter) {
-            callbacks_.onHoverEnter();
-        }
+        Q_EMIT hoverEntered();
     }
 }
 
@@ -728,9 +715,7 @@ void FloatingToolbar::leaveEvent(QEvent*)
 {
     if (hovered_) {
         hovered_ = false;
-        if (callbacks_.onHoverExit) {
-            callbacks_.onHoverExit();
-        }
+        Q_EMIT hoverExited();
     }
 }
 

@@ -27,22 +27,6 @@ class MenuCoordinator;
 class PopupButton;
 class ShadowLayer;
 
-// What the overlay screen hands the toolbar. Every callback is optional.
-struct FloatingToolbarCallbacks {
-    std::function<void()> onUndo;
-    std::function<void()> onRedo;
-    std::function<void()> onClear;
-    std::function<void()> onScreenshotFull;
-    std::function<void()> onScreenshotRegion;
-    std::function<void()> onHoverEnter;
-    std::function<void()> onHoverExit;
-    std::function<void()> onMenuOpened; // one onMenuClosed follows every call
-    std::function<void()> onMenuClosed;
-    std::function<void()> onToggleWhiteboard;
-    std::function<void(QSizeF)> onSizeChanged;
-    std::function<void(int)> onOpenSettingsTab;
-};
-
 // The movable tool palette. It places itself in its parent at the annotation model's toolbar
 // position, shows the configured tools, and rebuilds only when one of the values it shows changes.
 class FloatingToolbar : public QWidget {
@@ -54,8 +38,8 @@ public:
     static constexpr int resizeMs = 300;
     static constexpr int decorationMs = 300;
 
-    FloatingToolbar(ToolbarAnnotations& model, ToolbarSettings& settings, ToolbarDesktop& desktop,
-        FloatingToolbarCallbacks callbacks, QWidget* parent);
+    FloatingToolbar(
+        ToolbarAnnotations& model, ToolbarSettings& settings, ToolbarDesktop& desktop, QWidget* parent);
     ~FloatingToolbar() override;
 
     // Reads the window focus again (the host calls this when the overlay gains or loses it).
@@ -75,6 +59,22 @@ public:
 
 Q_SIGNALS:
     void inputRegionChanged(const QRegion& region);
+    // What the user asked of the host through the toolbar.
+    void undoRequested();
+    void redoRequested();
+    void clearRequested();
+    void screenshotFullRequested();
+    void screenshotRegionRequested();
+    void whiteboardToggleRequested();
+    void settingsTabRequested(int tab);
+    // The pointer entered or left the panel.
+    void hoverEntered();
+    void hoverExited();
+    // One menuClosed follows every menuOpened.
+    void menuOpened();
+    void menuClosed();
+    // The panel's settled size, once per change.
+    void sizeChanged(QSizeF size);
 
 protected:
     bool event(QEvent* event) override;
@@ -120,7 +120,6 @@ private:
     ToolbarAnnotations& model_;
     ToolbarSettings& settings_;
     ToolbarDesktop& desktop_;
-    FloatingToolbarCallbacks callbacks_;
 
     MenuCoordinator* coordinator_;
     std::optional<ToolbarUiState> state_;
