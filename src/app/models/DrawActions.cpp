@@ -27,6 +27,16 @@ template <typename T> bool replaceById(QList<T>& list, const QString& id, const 
     return true;
 }
 
+// Removes the element with that id, and the selection when it was on it.
+template <typename T>
+void removeSelectable(QList<T>& list, std::optional<QString>& selectedId, const QString& id)
+{
+    list.removeIf([&id](const T& element) { return element.id == id; });
+    if (selectedId == id) {
+        selectedId.reset();
+    }
+}
+
 } // namespace
 
 QList<StrokePtr>& DrawAction::strokes(DrawingState& state)
@@ -119,10 +129,7 @@ RemoveTextAction::RemoveTextAction(TextElement element, qsizetype index)
 
 void RemoveTextAction::redo(DrawingState& state)
 {
-    textElements(state).removeIf([this](const TextElement& e) { return e.id == element_.id; });
-    if (selectedTextElementId(state) == element_.id) {
-        selectedTextElementId(state).reset();
-    }
+    removeSelectable(textElements(state), selectedTextElementId(state), element_.id);
     notify(state);
 }
 
@@ -130,30 +137,6 @@ void RemoveTextAction::undo(DrawingState& state)
 {
     insertOrAppend(textElements(state), index_, element_);
     notify(state);
-}
-
-ModifyTextAction::ModifyTextAction(QString id, TextElement before, TextElement after)
-    : id_(std::move(id))
-    , before_(std::move(before))
-    , after_(std::move(after))
-{
-}
-
-void ModifyTextAction::replaceWith(DrawingState& state, const TextElement& element) const
-{
-    if (replaceById(textElements(state), id_, element)) {
-        notify(state);
-    }
-}
-
-void ModifyTextAction::redo(DrawingState& state)
-{
-    replaceWith(state, after_);
-}
-
-void ModifyTextAction::undo(DrawingState& state)
-{
-    replaceWith(state, before_);
 }
 
 AddBlurRegionAction::AddBlurRegionAction(BlurRegion region)
@@ -169,10 +152,7 @@ void AddBlurRegionAction::redo(DrawingState& state)
 
 void AddBlurRegionAction::undo(DrawingState& state)
 {
-    blurRegions(state).removeIf([this](const BlurRegion& r) { return r.id == region_.id; });
-    if (selectedBlurRegionId(state) == region_.id) {
-        selectedBlurRegionId(state).reset();
-    }
+    removeSelectable(blurRegions(state), selectedBlurRegionId(state), region_.id);
     notify(state);
 }
 
@@ -184,10 +164,7 @@ RemoveBlurRegionAction::RemoveBlurRegionAction(BlurRegion region, qsizetype inde
 
 void RemoveBlurRegionAction::redo(DrawingState& state)
 {
-    blurRegions(state).removeIf([this](const BlurRegion& r) { return r.id == region_.id; });
-    if (selectedBlurRegionId(state) == region_.id) {
-        selectedBlurRegionId(state).reset();
-    }
+    removeSelectable(blurRegions(state), selectedBlurRegionId(state), region_.id);
     notify(state);
 }
 
@@ -197,29 +174,34 @@ void RemoveBlurRegionAction::undo(DrawingState& state)
     notify(state);
 }
 
-ModifyBlurRegionAction::ModifyBlurRegionAction(QString id, BlurRegion before, BlurRegion after)
+template <typename Element>
+ModifyElementAction<Element>::ModifyElementAction(QString id, Element before, Element after)
     : id_(std::move(id))
     , before_(std::move(before))
     , after_(std::move(after))
 {
 }
 
-void ModifyBlurRegionAction::replaceWith(DrawingState& state, const BlurRegion& region) const
+template <typename Element>
+void ModifyElementAction<Element>::replaceWith(DrawingState& state, const Element& element) const
 {
-    if (replaceById(blurRegions(state), id_, region)) {
+    if (replaceById(listOf(state, element), id_, element)) {
         notify(state);
     }
 }
 
-void ModifyBlurRegionAction::redo(DrawingState& state)
+template <typename Element> void ModifyElementAction<Element>::redo(DrawingState& state)
 {
     replaceWith(state, after_);
 }
 
-void ModifyBlurRegionAction::undo(DrawingState& state)
+template <typename Element> void ModifyElementAction<Element>::undo(DrawingState& state)
 {
     replaceWith(state, before_);
 }
+
+template class ModifyElementAction<TextElement>;
+template class ModifyElementAction<BlurRegion>;
 
 ClearAllAction::ClearAllAction(
     QList<StrokePtr> strokes, QList<TextElement> texts, QList<BlurRegion> regions, bool includesBlurRegions)

@@ -26,6 +26,9 @@ protected:
     static QList<StrokePtr>& strokes(DrawingState& state);
     static QList<TextElement>& textElements(DrawingState& state);
     static QList<BlurRegion>& blurRegions(DrawingState& state);
+    // The list that holds elements of the given one's kind.
+    static QList<TextElement>& listOf(DrawingState& state, const TextElement&) { return textElements(state); }
+    static QList<BlurRegion>& listOf(DrawingState& state, const BlurRegion&) { return blurRegions(state); }
     static std::optional<QString>& selectedTextElementId(DrawingState& state);
     static std::optional<QString>& selectedBlurRegionId(DrawingState& state);
     static void notify(DrawingState& state);
@@ -73,20 +76,6 @@ private:
     qsizetype index_;
 };
 
-class ModifyTextAction : public DrawAction {
-public:
-    ModifyTextAction(QString id, TextElement before, TextElement after);
-    void undo(DrawingState& state) override;
-    void redo(DrawingState& state) override;
-
-private:
-    void replaceWith(DrawingState& state, const TextElement& element) const;
-
-    QString id_;
-    TextElement before_;
-    TextElement after_;
-};
-
 class AddBlurRegionAction : public DrawAction {
 public:
     explicit AddBlurRegionAction(BlurRegion region);
@@ -108,19 +97,23 @@ private:
     qsizetype index_;
 };
 
-class ModifyBlurRegionAction : public DrawAction {
+// Puts an element, found by its id, back to how it was before or after an edit.
+template <typename Element> class ModifyElementAction : public DrawAction {
 public:
-    ModifyBlurRegionAction(QString id, BlurRegion before, BlurRegion after);
+    ModifyElementAction(QString id, Element before, Element after);
     void undo(DrawingState& state) override;
     void redo(DrawingState& state) override;
 
 private:
-    void replaceWith(DrawingState& state, const BlurRegion& region) const;
+    void replaceWith(DrawingState& state, const Element& element) const;
 
     QString id_;
-    BlurRegion before_;
-    BlurRegion after_;
+    Element before_;
+    Element after_;
 };
+
+using ModifyTextAction = ModifyElementAction<TextElement>;
+using ModifyBlurRegionAction = ModifyElementAction<BlurRegion>;
 
 class ClearAllAction : public DrawAction {
 public:

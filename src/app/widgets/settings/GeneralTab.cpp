@@ -58,10 +58,8 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(look_.danger(), 1));
-        painter.setBrush(QColor(look_.danger().red(), look_.danger().green(), look_.danger().blue(), 20));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+        const QColor danger = look_.danger();
+        paintCard(painter, rect(), 10, QColor(danger.red(), danger.green(), danger.blue(), 20), danger);
     }
 
 private:
