@@ -81,20 +81,19 @@ ScreenshotTab::ScreenshotTab(SettingsContext context, QWidget* parent)
     auto* inner = new QVBoxLayout(modeBox);
     inner->setContentsMargins(16, 12, 16, 12);
     inner->setSpacing(4);
-    const QPointer<SettingsState> state = this->context().settings;
 
     addSection(inner, QStringLiteral("Storage Mode"), QStringLiteral("Choose where screenshots are saved"));
-    mode_ = new SegmentedChoice({ { QStringLiteral("clipboard"), QStringLiteral("Clipboard") },
-                                    { QStringLiteral("folder"), QStringLiteral("Folder") } },
-        look());
-    mode_->setObjectName(QStringLiteral("storageModeChoice"));
-    inner->addWidget(mode_);
-    connect(mode_, &SegmentedChoice::optionTapped, this, [state](int index) {
-        if (state) {
-            state->setScreenshotOutputMode(
+    mode_ = addChoice(
+        inner, QStringLiteral("storageModeChoice"),
+        { { QStringLiteral("clipboard"), QStringLiteral("Clipboard") },
+            { QStringLiteral("folder"), QStringLiteral("Folder") } },
+        [](const SettingsState& s) {
+            return s.screenshotOutputMode() == ScreenshotOutputMode::folder ? 1 : 0;
+        },
+        [](SettingsState& s, int index) {
+            s.setScreenshotOutputMode(
                 index == 1 ? ScreenshotOutputMode::folder : ScreenshotOutputMode::clipboard);
-        }
-    });
+        });
 
     folderSection_ = new QWidget;
     auto* folder = new QVBoxLayout(folderSection_);
@@ -135,7 +134,6 @@ ScreenshotTab::ScreenshotTab(SettingsContext context, QWidget* parent)
 
     bind([this] {
         const bool toFolder = settings().screenshotOutputMode() == ScreenshotOutputMode::folder;
-        mode_->setSelected(toFolder ? 1 : 0);
         // Switching to the clipboard only hides the folder; the chosen folder is kept.
         folderSection_->setVisible(toFolder);
         const auto& path = settings().screenshotPath();
