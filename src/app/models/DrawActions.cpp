@@ -121,24 +121,6 @@ void AddTextAction::undo(DrawingState& state)
     notify(state);
 }
 
-RemoveTextAction::RemoveTextAction(TextElement element, qsizetype index)
-    : element_(std::move(element))
-    , index_(index)
-{
-}
-
-void RemoveTextAction::redo(DrawingState& state)
-{
-    removeSelectable(textElements(state), selectedTextElementId(state), element_.id);
-    notify(state);
-}
-
-void RemoveTextAction::undo(DrawingState& state)
-{
-    insertOrAppend(textElements(state), index_, element_);
-    notify(state);
-}
-
 AddBlurRegionAction::AddBlurRegionAction(BlurRegion region)
     : region_(std::move(region))
 {
@@ -156,23 +138,27 @@ void AddBlurRegionAction::undo(DrawingState& state)
     notify(state);
 }
 
-RemoveBlurRegionAction::RemoveBlurRegionAction(BlurRegion region, qsizetype index)
-    : region_(std::move(region))
+template <typename Element>
+RemoveElementAction<Element>::RemoveElementAction(Element element, qsizetype index)
+    : element_(std::move(element))
     , index_(index)
 {
 }
 
-void RemoveBlurRegionAction::redo(DrawingState& state)
+template <typename Element> void RemoveElementAction<Element>::redo(DrawingState& state)
 {
-    removeSelectable(blurRegions(state), selectedBlurRegionId(state), region_.id);
+    removeSelectable(listOf(state, element_), selectionOf(state, element_), element_.id);
     notify(state);
 }
 
-void RemoveBlurRegionAction::undo(DrawingState& state)
+template <typename Element> void RemoveElementAction<Element>::undo(DrawingState& state)
 {
-    insertOrAppend(blurRegions(state), index_, region_.copyWith());
+    insertOrAppend(listOf(state, element_), index_, element_);
     notify(state);
 }
+
+template class RemoveElementAction<TextElement>;
+template class RemoveElementAction<BlurRegion>;
 
 template <typename Element>
 ModifyElementAction<Element>::ModifyElementAction(QString id, Element before, Element after)

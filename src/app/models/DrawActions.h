@@ -31,6 +31,15 @@ protected:
     static QList<BlurRegion>& listOf(DrawingState& state, const BlurRegion&) { return blurRegions(state); }
     static std::optional<QString>& selectedTextElementId(DrawingState& state);
     static std::optional<QString>& selectedBlurRegionId(DrawingState& state);
+    // The selection among elements of the given one's kind.
+    static std::optional<QString>& selectionOf(DrawingState& state, const TextElement&)
+    {
+        return selectedTextElementId(state);
+    }
+    static std::optional<QString>& selectionOf(DrawingState& state, const BlurRegion&)
+    {
+        return selectedBlurRegionId(state);
+    }
     static void notify(DrawingState& state);
 };
 
@@ -65,17 +74,6 @@ private:
     TextElement element_;
 };
 
-class RemoveTextAction : public DrawAction {
-public:
-    RemoveTextAction(TextElement element, qsizetype index);
-    void undo(DrawingState& state) override;
-    void redo(DrawingState& state) override;
-
-private:
-    TextElement element_;
-    qsizetype index_;
-};
-
 class AddBlurRegionAction : public DrawAction {
 public:
     explicit AddBlurRegionAction(BlurRegion region);
@@ -86,16 +84,20 @@ private:
     BlurRegion region_;
 };
 
-class RemoveBlurRegionAction : public DrawAction {
+// Removes a text or privacy rectangle, and the selection on it; undone, it goes back to its place.
+template <typename Element> class RemoveElementAction : public DrawAction {
 public:
-    RemoveBlurRegionAction(BlurRegion region, qsizetype index);
+    RemoveElementAction(Element element, qsizetype index);
     void undo(DrawingState& state) override;
     void redo(DrawingState& state) override;
 
 private:
-    BlurRegion region_;
+    Element element_;
     qsizetype index_;
 };
+
+using RemoveTextAction = RemoveElementAction<TextElement>;
+using RemoveBlurRegionAction = RemoveElementAction<BlurRegion>;
 
 // Puts an element, found by its id, back to how it was before or after an edit.
 template <typename Element> class ModifyElementAction : public DrawAction {
