@@ -36,10 +36,8 @@ AppearanceTab::AppearanceTab(SettingsContext context, QWidget* parent)
     inner->addSpacing(16);
 
     addSection(inner, QStringLiteral("Theme Color"), QStringLiteral("Choose your accent color"));
-    swatches_ = addSwatchRow(
-        inner, accentSwatches(), 28, 8, SwatchButton::RingStyle::contrast,
-        [](const SettingsState& s) { return s.accentColor(); },
-        [](SettingsState& s, QRgb color) { s.setAccentColor(color); });
+    swatches_ = addSwatchRow(inner, accentSwatches(), 28, 8, SwatchButton::RingStyle::contrast,
+        &SettingsState::accentColor, &SettingsState::setAccentColor);
     inner->addSpacing(16);
 
     addSection(

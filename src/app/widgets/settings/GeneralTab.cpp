@@ -77,10 +77,8 @@ GeneralTab::GeneralTab(SettingsContext context, QWidget* parent)
     addHeading(layout, QStringLiteral("Preferences"));
     auto* card = new SettingsCard(look(), this);
     for (const PreferenceSwitch& entry : preferenceSwitches) {
-        addSwitch(
-            card, QString::fromUtf8(entry.label), QString::fromUtf8(entry.description),
-            [read = entry.read](const SettingsState& state) { return (state.*read)(); },
-            [write = entry.write](SettingsState& state, bool on) { (state.*write)(on); });
+        addSwitch(card, QString::fromUtf8(entry.label), QString::fromUtf8(entry.description), entry.read,
+            entry.write);
     }
     layout->addWidget(card);
     layout->addSpacing(12);

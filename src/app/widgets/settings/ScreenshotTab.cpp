@@ -119,16 +119,12 @@ ScreenshotTab::ScreenshotTab(SettingsContext context, QWidget* parent)
     connect(browse_, &QAbstractButton::clicked, this, &ScreenshotTab::browse);
     card->addRow(modeBox);
 
-    addSwitch(
-        card, QStringLiteral("Show screenshot preview"),
+    addSwitch(card, QStringLiteral("Show screenshot preview"),
         QStringLiteral("Display a thumbnail popup after saving a screenshot"),
-        [](const SettingsState& s) { return s.autoOpenScreenshotPreview(); },
-        [](SettingsState& s, bool on) { s.setAutoOpenScreenshotPreview(on); });
-    addSwitch(
-        card, QStringLiteral("Show screenshot snackbar"),
+        &SettingsState::autoOpenScreenshotPreview, &SettingsState::setAutoOpenScreenshotPreview);
+    addSwitch(card, QStringLiteral("Show screenshot snackbar"),
         QStringLiteral("Show a notification bar after taking a screenshot"),
-        [](const SettingsState& s) { return s.showScreenshotSnackbar(); },
-        [](SettingsState& s, bool on) { s.setShowScreenshotSnackbar(on); });
+        &SettingsState::showScreenshotSnackbar, &SettingsState::setShowScreenshotSnackbar);
     layout->addWidget(card);
     layout->addStretch(1);
 

@@ -27,10 +27,8 @@ WhiteboardTab::WhiteboardTab(SettingsContext context, QWidget* parent)
 
     addSection(inner, QStringLiteral("Default Color"),
         QStringLiteral("Click to change the default whiteboard color"));
-    swatches_ = addSwatchRow(
-        inner, whiteboardSwatches(), 32, 10, SwatchButton::RingStyle::accent,
-        [](const SettingsState& s) { return s.whiteboardColor(); },
-        [](SettingsState& s, QRgb color) { s.setWhiteboardColor(color); });
+    swatches_ = addSwatchRow(inner, whiteboardSwatches(), 32, 10, SwatchButton::RingStyle::accent,
+        &SettingsState::whiteboardColor, &SettingsState::setWhiteboardColor);
     inner->addSpacing(16);
 
     auto* titleRow = new QHBoxLayout;
