@@ -347,6 +347,12 @@ void SettingsState::saveAndNotify()
     Q_EMIT changed();
 }
 
+void SettingsState::notifyAndSave()
+{
+    Q_EMIT changed();
+    saveSettings();
+}
+
 void SettingsState::setBoolAndSave(bool SettingsState::*field, bool value)
 {
     this->*field = value;
@@ -371,22 +377,19 @@ void SettingsState::setQuickPaletteColor(int index, QRgb color)
 void SettingsState::setThemeMode(AppThemeMode mode)
 {
     themeMode_ = mode;
-    Q_EMIT changed();
-    saveSettings();
+    notifyAndSave();
 }
 
 void SettingsState::setAccentColor(QRgb color)
 {
     accentColor_ = color;
-    Q_EMIT changed();
-    saveSettings();
+    notifyAndSave();
 }
 
 void SettingsState::setToolbarHorizontal(bool horizontal)
 {
     isToolbarHorizontal_ = horizontal;
-    Q_EMIT changed();
-    saveSettings();
+    notifyAndSave();
 }
 
 void SettingsState::setToolbarPosition(QPointF position)
@@ -480,8 +483,7 @@ void SettingsState::toggleWhiteboardMonitorId(const QString& id)
             whiteboardMonitorIds_.append(id);
         }
     }
-    Q_EMIT changed();
-    saveSettings();
+    notifyAndSave();
 }
 
 void SettingsState::triggerDisplayRefresh()

@@ -135,6 +135,8 @@ private:
 
     void setBoolAndSave(bool SettingsState::*field, bool value);
     void saveAndNotify();
+    // The theme, accent, orientation and whiteboard displays: listeners hear first, then the file is written.
+    void notifyAndSave();
     QString fingerprint() const;
     void applyStore();
     void writeStrokeWidths();
