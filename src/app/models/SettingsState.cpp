@@ -371,6 +371,12 @@ void SettingsState::notifyChangesSince(const Watched& before)
     Q_EMIT changed();
 }
 
+void SettingsState::notifyAndSave()
+{
+    Q_EMIT changed();
+    saveSettings();
+}
+
 void SettingsState::setBoolAndSave(bool SettingsState::*field, bool value)
 {
     const Watched before = watched();
@@ -399,15 +405,13 @@ void SettingsState::setQuickPaletteColor(int index, QRgb color)
 void SettingsState::setThemeMode(AppThemeMode mode)
 {
     themeMode_ = mode;
-    Q_EMIT changed();
-    saveSettings();
+    notifyAndSave();
 }
 
 void SettingsState::setAccentColor(QRgb color)
 {
     accentColor_ = color;
-    Q_EMIT changed();
-    saveSettings();
+    notifyAndSave();
 }
 
 void SettingsState::setToolbarHorizontal(bool horizontal)
@@ -509,8 +513,7 @@ void SettingsState::toggleWhiteboardMonitorId(const QString& id)
             whiteboardMonitorIds_.append(id);
         }
     }
-    Q_EMIT changed();
-    saveSettings();
+    notifyAndSave();
 }
 
 void SettingsState::triggerDisplayRefresh()
