@@ -11,6 +11,7 @@
 #include <QAbstractAnimation>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -115,11 +116,42 @@ struct StoredToolbar {
     std::unique_ptr<FloatingToolbar> toolbar;
 };
 
-// The start every layout program shares: offscreen, reading the same preferences file as pennoxa.
-inline void nameAsPennoxa()
+// The start every layout program shares, once the application exists: reading the same
+// preferences file as pennoxa, the toolbar is laid out in a host the size of the overlay (the first
+// two arguments), shown and settled. With no toolbar, the exit code says why: 2 for a wrong usage
+// (printed), 1 when the platform never shows the host.
+struct LayoutStart {
+    std::unique_ptr<StoredToolbar> stored;
+    int exitCode = 0;
+};
+
+inline LayoutStart startLayout(const char* usage, bool moreArguments)
 {
     QApplication::setApplicationName(QStringLiteral("pennoxa"));
     QApplication::setOrganizationName(QString());
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() < 3 || (!moreArguments && arguments.size() > 3)) {
+        std::fprintf(stderr, "usage: %s\n", usage);
+        return { nullptr, 2 };
+    }
+    auto stored = std::make_unique<StoredToolbar>(arguments.at(1).toInt(), arguments.at(2).toInt());
+    if (!showSettled(stored->host)) {
+        return { nullptr, 1 };
+    }
+    return { std::move(stored), 0 };
+}
+
+// Writes picture into folder and prints where, and its size; false, with a message, when it cannot.
+template <typename Picture>
+bool savePicture(const Picture& picture, const QString& folder, const QString& name)
+{
+    const QString path = QDir(folder).filePath(name);
+    if (!picture.save(path)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s %dx%d\n", qPrintable(path), picture.width(), picture.height());
+    return true;
 }
 
 // The start every picture program shares: offscreen unless another platform is asked for, and

@@ -28,26 +28,21 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    nameAsPennoxa();
-    const QStringList arguments = QApplication::arguments();
-    if (arguments.size() < 3) {
-        std::fprintf(stderr, "usage: settings_layout OVERLAY_WIDTH OVERLAY_HEIGHT [X,Y,W,H...]\n");
-        return 2;
+    const LayoutStart start = startLayout("settings_layout OVERLAY_WIDTH OVERLAY_HEIGHT [X,Y,W,H...]", true);
+    if (!start.stored) {
+        return start.exitCode;
     }
+    StoredToolbar& stored = *start.stored;
+    SettingsState& settings = stored.settings;
+    QWidget& host = stored.host;
+    FloatingToolbar& toolbar = *stored.toolbar;
     QList<QRectF> displays;
-    for (const QString& text : arguments.mid(3)) {
+    for (const QString& text : QApplication::arguments().mid(3)) {
         const QStringList parts = text.split(QLatin1Char(','));
         if (parts.size() == 4) {
             displays.append(
                 QRectF(parts[0].toDouble(), parts[1].toDouble(), parts[2].toDouble(), parts[3].toDouble()));
         }
-    }
-    StoredToolbar stored(arguments.at(1).toInt(), arguments.at(2).toInt());
-    SettingsState& settings = stored.settings;
-    QWidget& host = stored.host;
-    FloatingToolbar& toolbar = *stored.toolbar;
-    if (!showSettled(host)) {
-        return 1;
     }
 
     printCentre(QStringLiteral("toolbarCursor"), toolbar.stripWidget(StripItem::cursor), &host);

@@ -6,7 +6,6 @@
 #include "services/MultiMonitorService.h"
 #include "widgets/settings/SettingsWindow.h"
 
-#include <QDir>
 #include <QPainter>
 
 using namespace pennoxa;
@@ -45,12 +44,9 @@ bool render(bool dark, const QString& folder, const QString& preferencesPath)
         const QString name = QStringLiteral("settings-%1-%2.png")
                                  .arg(SettingsWindow::tabLabels()[tab].toLower(),
                                      dark ? QStringLiteral("dark") : QStringLiteral("light"));
-        const QString path = QDir(folder).filePath(name);
-        if (!picture.save(path)) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        if (!savePicture(picture, folder, name)) {
             return false;
         }
-        std::printf("%s\n", qPrintable(path));
     }
     return true;
 }

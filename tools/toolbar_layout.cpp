@@ -20,18 +20,12 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    nameAsPennoxa();
-    const QStringList arguments = QApplication::arguments();
-    if (arguments.size() != 3) {
-        std::fprintf(stderr, "usage: toolbar_layout OVERLAY_WIDTH OVERLAY_HEIGHT\n");
-        return 2;
+    const LayoutStart start = startLayout("toolbar_layout OVERLAY_WIDTH OVERLAY_HEIGHT", false);
+    if (!start.stored) {
+        return start.exitCode;
     }
-    StoredToolbar stored(arguments.at(1).toInt(), arguments.at(2).toInt());
-    QWidget& host = stored.host;
-    FloatingToolbar& toolbar = *stored.toolbar;
-    if (!showSettled(host)) {
-        return 1;
-    }
+    QWidget& host = start.stored->host;
+    FloatingToolbar& toolbar = *start.stored->toolbar;
 
     printCentre(QStringLiteral("handle"), toolbar.handle(), &host);
     for (const StripItem item : { StripItem::cursor, StripItem::drawGroup, StripItem::shapesGroup,

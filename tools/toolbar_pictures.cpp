@@ -3,7 +3,6 @@
 // Usage: toolbar_pictures OUTPUT_FOLDER
 #include "OffscreenToolbar.h"
 
-#include <QDir>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QWindow>
@@ -80,13 +79,7 @@ bool render(const Scene& scene, const QString& folder, const QString& preference
 
     const QRect shown = toolbar.inputRegion().boundingRect().adjusted(-28, -28, 28, 28) & host.rect();
     const QPixmap picture = host.grab(shown);
-    const QString path = QDir(folder).filePath(QString::fromLatin1(scene.file));
-    if (!picture.save(path)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        return false;
-    }
-    std::printf("%s %dx%d\n", qPrintable(path), picture.width(), picture.height());
-    return true;
+    return savePicture(picture, folder, QString::fromLatin1(scene.file));
 }
 
 } // namespace

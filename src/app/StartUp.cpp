@@ -29,6 +29,8 @@
 #include "services/WebSocketBridgeService.h"
 #include "services/WorkspaceService.h"
 #include "widgets/DesktopComposite.h"
+#include "widgets/DrawingCanvas.h"
+#include "widgets/PulsingCursor.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -202,6 +204,7 @@ int runApp(QApplication& application, const Facilities& facilities, ChannelRegis
         compositeAnnotationsOnDesktop, [&displays] { return displays.getTotalSize(); });
     app->show();
     OverlayScreen* overlay = app->overlay();
+    overlay->canvas()->cursorIndicator()->setDisplay(facilities.ringDisplay);
     QObject::connect(overlay, &OverlayScreen::hideAppRequested, &tray, &TrayService::hideApp);
     QObject::connect(
         overlay, &OverlayScreen::trayMenuStateChanged, &tray, &TrayService::updateContextMenuState);

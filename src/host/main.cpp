@@ -9,6 +9,7 @@
 #include "platform/x11/X11GrabFocusFilter.h"
 #include "platform/x11/X11HotkeyFacility.h"
 #include "platform/x11/X11OverlayCapture.h"
+#include "platform/x11/X11RingDisplay.h"
 #include "platform/x11/X11ScreenCapture.h"
 #include "platform/x11/X11WindowFacility.h"
 #include "services/SingleInstanceService.h"
@@ -73,7 +74,9 @@ int main(int argc, char** argv)
     Display* display = pennoxa::x11::display();
     pennoxa::X11WindowFacility window(display);
     window.setBounds(unionOfScreens());
+    pennoxa::X11RingDisplay ring(display, [&window] { return window.nativeWindow(); });
     pennoxa::X11OverlayCapture capture(display, window);
+    capture.excludeAlso(ring.nativeWindow());
     pennoxa::X11ScreenCapture screenCapture(capture);
     pennoxa::X11CurrentDesktop desktop(display);
     pennoxa::ChannelRegistry registry;
@@ -87,6 +90,7 @@ int main(int argc, char** argv)
     facilities.window = &window;
     facilities.crashReportEndpoint = QStringLiteral(PENNOXA_CRASH_ENDPOINT);
     facilities.screenCapture = &screenCapture;
+    facilities.ringDisplay = &ring;
     if (hotkeys.isConnected()) {
         facilities.hotkeys = &hotkeys;
     }

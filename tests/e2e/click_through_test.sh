@@ -4,10 +4,7 @@
 source "$(dirname "$0")/lib.sh"
 
 clicks="$E2E_TMP/clicks"
-: >"$clicks"
-"$CLICK_RECORDER" "$clicks" 300 250 400 300 '#00ff00' &
-started+=($!)
-eventually xdotool search --onlyvisible --name '^click-recorder$' || fail "test client did not appear"
+start_click_recorder "$clicks" 300 250 400 300 '#00ff00'
 
 start_pennoxa
 read -r x y width height < <(geometry_of "$OVERLAY")

@@ -7,10 +7,7 @@ write_preferences '"shortcuts": "[{\"action\":\"tool_freehand\",\"keyCombo\":\"F
   "toolbar_horizontal": false, "toolbar_position_x": 20.0, "toolbar_position_y": 20.0'
 
 clicks="$E2E_TMP/clicks"
-: >"$clicks"
-"$CLICK_RECORDER" "$clicks" 300 250 400 300 '#00ff00' &
-started+=($!)
-eventually xdotool search --onlyvisible --name '^click-recorder$' || fail "test client did not appear"
+start_click_recorder "$clicks" 300 250 400 300 '#00ff00'
 
 start_pennoxa
 sleep 0.5

@@ -47,6 +47,16 @@ start_pennoxa() {
   OVERLAY=$(overlay_window)
 }
 
+# Starts the test client that writes each click it gets into FILE as "press BUTTON X Y": a window
+# of COLOUR at X Y WIDTH HEIGHT. Waits until it is on screen.
+start_click_recorder() {
+  local file=$1
+  : >"$file"
+  "$CLICK_RECORDER" "$@" >>"$E2E_TMP/logs/recorder" 2>&1 &
+  started+=($!)
+  eventually xdotool search --onlyvisible --name '^click-recorder$' || fail "the click recorder did not appear"
+}
+
 # Waits up to ten seconds for a process of ours to end; sets EXIT_STATUS ("running" if it did not).
 wait_for_exit() {
   local pid=$1

@@ -81,11 +81,9 @@ card_gone() { ! card_shown; }
 
 # The application below: one known colour over the primary monitor, and a checkerboard on the
 # second one for the regions.
-"$CLICK_RECORDER" "$E2E_TMP/clicks" 0 0 1920 1080 "#2E8B57" >>"$E2E_TMP/logs/recorder" 2>&1 &
-started+=($!)
+start_click_recorder "$E2E_TMP/clicks" 0 0 1920 1080 "#2E8B57"
 "$PATTERN_WINDOW" 1960 240 1000 600 7 >>"$E2E_TMP/logs/pattern" 2>&1 &
 started+=($!)
-eventually xdotool search --name click-recorder || fail "the application below did not start"
 eventually xdotool search --name '^pattern-window$' || fail "the pattern window did not show"
 "$FAKE_FILE_MANAGER" "$E2E_TMP/shown" >>"$E2E_TMP/logs/file-manager" 2>&1 &
 manager=$!

@@ -14,9 +14,7 @@ prefs() {
 
 name_pattern='^Pennoxa Screenshot [0-9]{4}-[0-9]{2}-[0-9]{2} at ([1-9]|1[0-2])\.[0-5][0-9]\.[0-5][0-9] (AM|PM)\.png$'
 # The application below: one known colour over the primary monitor.
-"$CLICK_RECORDER" "$E2E_TMP/clicks" 0 0 1920 1080 "#2E8B57" >>"$E2E_TMP/logs/recorder" 2>&1 &
-started+=($!)
-eventually xdotool search --name click-recorder || fail "the application below did not start"
+start_click_recorder "$E2E_TMP/clicks" 0 0 1920 1080 "#2E8B57"
 sleep 0.5
 desktop=$(pixel_at 960 300)
 

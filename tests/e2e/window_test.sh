@@ -21,9 +21,7 @@ xprop -id "$OVERLAY" _NET_WM_DESKTOP | grep -q '= 4294967295' || fail "not on al
 xprop -id "$OVERLAY" _NET_FRAME_EXTENTS | grep -q '= 0, 0, 0, 0' || fail "the window manager framed the overlay"
 
 # A window opened and activated later still lies below the overlay.
-"$CLICK_RECORDER" "$E2E_TMP/clicks" 100 100 300 200 '#00ff00' &
-started+=($!)
-eventually xdotool search --onlyvisible --name '^click-recorder$' || fail "test client did not appear"
+start_click_recorder "$E2E_TMP/clicks" 100 100 300 200 '#00ff00'
 client=$(xdotool search --onlyvisible --name '^click-recorder$' | head -n 1)
 xdotool windowactivate --sync "$client" || true
 top=$(xprop -root _NET_CLIENT_LIST_STACKING | awk '{print $NF}')

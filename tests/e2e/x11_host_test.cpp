@@ -7,6 +7,7 @@
 #include "platform/x11/X11CurrentDesktop.h"
 #include "platform/x11/X11Ewmh.h"
 #include "platform/x11/X11OverlayCapture.h"
+#include "platform/x11/X11RingDisplay.h"
 #include "platform/x11/X11WindowFacility.h"
 #include "services/MultiMonitorService.h"
 
@@ -345,6 +346,66 @@ TEST_F(X11HostTest, InputRegionDecidesWhichWindowGetsTheClick)
     click(300, 300);
     EXPECT_TRUE(QTest::qWaitFor([&] { return overlay->presses == 2; }, 5000)) << "whole window";
     EXPECT_EQ(below.presses, 1);
+}
+
+// The cursor ring's own window: it shows the frame asked for where asked, under the overlay's
+// pixels and over the desktop, takes no click, and leaves desktop pictures with the overlay.
+TEST_F(X11HostTest, RingWindowShowsItsFramesUnderTheOverlayAndTakesNoClick)
+{
+    Patch below(Qt::green);
+    below.setGeometry(QRect(primaryOrigin(), QSize(600, 400)));
+    below.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&below));
+    Patch* overlay = showOverlay(QRectF(0, 0, 300, 200));
+    const QPoint origin = overlay->mapToGlobal(QPoint(0, 0));
+    X11RingDisplay ring(x11::display(), [this] { return window->nativeWindow(); });
+    ASSERT_NE(ring.nativeWindow(), 0U) << "no 32-bit visual";
+    capture->excludeAlso(ring.nativeWindow());
+
+    QImage blue(40, 40, QImage::Format_ARGB32_Premultiplied);
+    blue.fill(Qt::blue);
+    QImage white(40, 40, QImage::Format_ARGB32_Premultiplied);
+    white.fill(Qt::white);
+    ring.setFrames({ blue, white });
+    X11CaptureConnection screen(qgetenv("DISPLAY").constData(), X11CaptureConnection::Transport::socket);
+    const auto colourAt = [&](QPoint inOverlay) {
+        const QImage pixel = screen.grab(QRect(origin + inOverlay, QSize(1, 1)));
+        return pixel.isNull() ? QRgb(0) : pixel.pixel(0, 0) & 0xFFFFFF;
+    };
+
+    // Half under the overlay's corner, half over the desktop.
+    ring.show(0, QPoint(280, 100));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return colourAt(QPoint(310, 110)) == 0x0000FF; }, 5000))
+        << "frame 0 not shown beside the overlay";
+    EXPECT_EQ(colourAt(QPoint(290, 110)), QRgb(0xFF0000)) << "the ring is over the overlay";
+
+    ring.show(1, QPoint(400, 250));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return colourAt(QPoint(420, 270)) == 0xFFFFFF; }, 5000))
+        << "frame 1 not shown where it moved";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return colourAt(QPoint(310, 110)) == 0x00FF00; }, 5000))
+        << "the ring stayed where it was";
+
+    click(origin.x() - primaryOrigin().x() + 420, origin.y() - primaryOrigin().y() + 270);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return below.presses == 1; }, 5000)) << "the ring took the click";
+
+    const auto opacity = [&] {
+        QProcess xprop;
+        xprop.start(QStringLiteral("xprop"),
+            { QStringLiteral("-id"), QString::number(ring.nativeWindow()),
+                QStringLiteral("_NET_WM_WINDOW_OPACITY") });
+        xprop.waitForFinished();
+        return QString::fromUtf8(xprop.readAllStandardOutput()).trimmed();
+    };
+    capture->setExcludedFromCapture(true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opacity().endsWith(QStringLiteral("= 0")); }, 5000))
+        << opacity().toStdString();
+    capture->setExcludedFromCapture(false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opacity().contains(QStringLiteral("not found")); }, 5000))
+        << opacity().toStdString();
+
+    ring.hide();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return colourAt(QPoint(420, 270)) == 0x00FF00; }, 5000))
+        << "still shown";
 }
 
 TEST_F(X11HostTest, StaysAboveWhateverLevelIsAskedFor)

@@ -1,6 +1,7 @@
 #include "platform/ChannelRegistry.h"
 #include "services/ScreenshotService.h"
 #include "support/LogCapture.h"
+#include "support/TestImages.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -21,9 +22,7 @@ namespace {
 
 QImage picture(QRgb color)
 {
-    QImage image(6, 4, QImage::Format_RGB32);
-    image.fill(color);
-    return image;
+    return pennoxa::testing::filledImage({ 6, 4 }, color);
 }
 
 // The host's answer when it reads the screen beside the UI: a picture still to come.

@@ -3,6 +3,7 @@
 #include "screens/WhiteboardBackground.h"
 #include "support/LogCapture.h"
 #include "support/TestDisplays.h"
+#include "support/TestImages.h"
 #include "widgets/DesktopComposite.h"
 #include "widgets/GaussianBlur.h"
 
@@ -19,13 +20,6 @@ using namespace pennoxa;
 namespace {
 
 // ---- The magnifier's composite ----
-
-QImage grey(QSize size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(0xFF808080);
-    return image;
-}
 
 StrokePtr horizontalLine(double y, double width)
 {
@@ -51,7 +45,8 @@ TEST(DesktopComposite, StrokesLandOnDevicePixels)
     // The same logical 100 x 50 desktop at scale 1 and 2: width 4 becomes 8 device pixels.
     for (const Case c : { Case { { 100, 50 }, 4 }, Case { { 200, 100 }, 8 } }) {
         const AnnotationScene scene { { horizontalLine(25, 4) }, {}, {}, true, QSizeF(100, 50) };
-        const QImage out = compositeAnnotationsOnDesktop(grey(c.pixels), scene);
+        const QImage out
+            = compositeAnnotationsOnDesktop(pennoxa::testing::filledImage(c.pixels, 0xFF808080), scene);
         EXPECT_EQ(out.size(), c.pixels);
         EXPECT_EQ(darkRunAt(out, c.pixels.width() / 2), c.expectedWidth);
     }
@@ -60,7 +55,8 @@ TEST(DesktopComposite, StrokesLandOnDevicePixels)
 TEST(DesktopComposite, HiddenDrawingsLeaveThePlainDesktop)
 {
     const AnnotationScene scene { { horizontalLine(25, 4) }, {}, {}, false, QSizeF(100, 50) };
-    const QImage out = compositeAnnotationsOnDesktop(grey({ 100, 50 }), scene);
+    const QImage out
+        = compositeAnnotationsOnDesktop(pennoxa::testing::filledImage({ 100, 50 }, 0xFF808080), scene);
     EXPECT_EQ(darkRunAt(out, 50), 0);
 }
 
@@ -155,10 +151,7 @@ protected:
     QImage shown()
     {
         board.fade().setCurrentTime(WhiteboardBackground::fadeMs);
-        QImage image(board.size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        board.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-        return image.convertToFormat(QImage::Format_ARGB32);
+        return pennoxa::testing::renderedWithChildren(board).convertToFormat(QImage::Format_ARGB32);
     }
 
     TwoDisplays screens;

@@ -1,3 +1,4 @@
+#include "support/TestImages.h"
 #include "widgets/BlurDeleteButton.h"
 #include "widgets/InteractiveBlurWidget.h"
 #include "widgets/PrivacyMask.h"
@@ -104,9 +105,7 @@ TEST_F(BlurWidgetTest, NotInteractiveLetsPressesThroughToTheCanvas)
 TEST_F(BlurWidgetTest, WithoutADesktopPictureTheRegionIsFlatDarkGrey)
 {
     widget->setSelected(false);
-    QImage image(top.size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    top.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QImage image = pennoxa::testing::renderedWithChildren(top);
     const QRgb fill = image.convertToFormat(QImage::Format_ARGB32).pixel(150, 140);
     EXPECT_NEAR(qRed(fill), 0x42, 2);
     EXPECT_NEAR(qBlue(fill), 0x42, 2);

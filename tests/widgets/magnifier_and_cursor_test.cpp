@@ -1,3 +1,4 @@
+#include "platform/RingDisplayFacility.h"
 #include "widgets/MagnifierLens.h"
 #include "widgets/PulsingCursor.h"
 
@@ -10,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <utility>
+#include <vector>
 
 using namespace pennoxa;
 
@@ -254,6 +258,102 @@ TEST(PulsingCursor, PulsesOnlyWhileShown)
     EXPECT_NE(cursor->animation().currentTime(), before) << "the pulse does not move on";
     cursor->hide();
     EXPECT_FALSE(cursor->isPulsing());
+}
+
+// Records what the ring asks of a display of its own.
+class FakeRingDisplay final : public RingDisplayFacility {
+public:
+    void setFrames(const std::vector<QImage>& made) override
+    {
+        frames = made;
+        ++framesMade;
+    }
+    void show(int frame, QPoint topLeft) override { shown = std::pair { frame, topLeft }; }
+    void hide() override { shown.reset(); }
+
+    std::vector<QImage> frames;
+    int framesMade = 0;
+    std::optional<std::pair<int, QPoint>> shown;
+};
+
+// Counts the paint events a widget receives.
+class PaintCounter final : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+// With a display of its own, each frame at rest is a picture the canvas would have painted, shown
+// at the pointer; neither a frame nor a move repaints the canvas.
+TEST(PulsingCursor, WithADisplayFramesAndMovesGoThereInsteadOfRepaints)
+{
+    QWidget parent;
+    parent.resize(200, 200);
+    auto* cursor = new PulsingCursor(&parent);
+    cursor->resize(parent.size());
+    cursor->setPosition(QPointF(100, 100));
+    FakeRingDisplay display;
+    cursor->setDisplay(&display);
+    parent.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    cursor->animation().setCurrentTime(0);
+    ASSERT_TRUE(display.shown);
+    ASSERT_EQ(display.frames.size(), cursor->frameTimes().size());
+    EXPECT_EQ(display.shown->second, QPoint(100 - 41, 100 - 41));
+
+    // The same pixels as the canvas's own ring at each frame's moment.
+    QWidget reference;
+    reference.resize(200, 200);
+    auto* painted = new PulsingCursor(&reference);
+    painted->resize(reference.size());
+    painted->setPosition(QPointF(100, 100));
+    for (size_t i = 0; i < display.frames.size(); i += 4) {
+        painted->animation().setCurrentTime(cursor->frameTimes()[i]);
+        const QImage expected = grabParent(reference).copy(59, 59, 82, 82);
+        EXPECT_EQ(display.frames[i].convertToFormat(QImage::Format_ARGB32_Premultiplied), expected)
+            << "frame " << i;
+    }
+
+    PaintCounter counter;
+    cursor->installEventFilter(&counter);
+    const int middle = cursor->frameTimes()[cursor->frameTimes().size() / 2];
+    cursor->animation().setCurrentTime(middle);
+    EXPECT_EQ(display.shown->first, static_cast<int>(cursor->frameTimes().size() / 2));
+    cursor->animation().setCurrentTime(middle + 1);
+    EXPECT_EQ(display.shown->first, static_cast<int>(cursor->frameTimes().size() / 2)) << "between frames";
+    // Moves reach the display at most once per display frame, the last one always.
+    cursor->setPosition(QPointF(140, 60));
+    cursor->setPosition(QPointF(150, 60));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return display.shown && display.shown->second == QPoint(150 - 41, 60 - 41); }, 1000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter.paints, 0);
+
+    const int made = display.framesMade;
+    cursor->setColor(0xFF2196F3);
+    EXPECT_EQ(display.framesMade, made + 1);
+    const QRgb ring = display.frames.front().pixel(41 + 8, 41);
+    EXPECT_GT(qBlue(ring), qRed(ring)) << "frames in the new colour";
+
+    // Over the whiteboard the widget paints the ring itself, as without a display.
+    cursor->animation().setCurrentTime(0);
+    cursor->setOverOpaqueBackdrop(true);
+    EXPECT_FALSE(display.shown);
+    EXPECT_GT(ringAlphaAtRadius(grabParent(parent), { 150, 60 }, 8), 40);
+    cursor->setOverOpaqueBackdrop(false);
+    EXPECT_TRUE(display.shown);
+    EXPECT_EQ(ringAlphaAtRadius(grabParent(parent), { 150, 60 }, 8), 0);
+
+    cursor->hide();
+    EXPECT_FALSE(display.shown);
+    cursor->show();
+    EXPECT_TRUE(display.shown);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "support/TestImages.h"
 #include "widgets/PrivacyMask.h"
 
 #include <QImage>
@@ -12,9 +13,7 @@ namespace {
 
 QImage filled(QRgb colour)
 {
-    QImage image(200, 100, QImage::Format_RGB32);
-    image.fill(colour);
-    return image;
+    return pennoxa::testing::filledImage({ 200, 100 }, colour);
 }
 
 } // namespace

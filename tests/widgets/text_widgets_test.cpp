@@ -1,3 +1,4 @@
+#include "support/TestImages.h"
 #include "widgets/InteractiveTextWidget.h"
 #include "widgets/TextInputDialog.h"
 #include "widgets/pointer_input.h"
@@ -198,25 +199,17 @@ QPoint firstInk(const QImage& image)
     return { left, top };
 }
 
-QImage renderChildren(QWidget& top)
-{
-    QImage image(top.size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    top.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    return image;
-}
-
 TEST_F(TextInputDialogTest, CommittedTextSitsFourPixelsRightAndBelowWhereItWasTyped)
 {
     open({ { 50, 60 }, 0xFFFF0000, 40.0, DrawingTool::text, QString("T"), {} });
     box->cursorAnimation().setCurrentTime(500); // the bar is invisible mid-blink
-    const QPoint typed = firstInk(renderChildren(top));
+    const QPoint typed = firstInk(pennoxa::testing::renderedWithChildren(top));
     box->hide();
 
     auto* element = new InteractiveTextWidget({}, &top);
     element->setElement({ "1", "T", { 50, 60 }, 0xFFFF0000, 40.0, 0 });
     element->show();
-    const QPoint committed = firstInk(renderChildren(top));
+    const QPoint committed = firstInk(pennoxa::testing::renderedWithChildren(top));
     EXPECT_EQ(committed - typed, QPoint(4, 4));
 }
 

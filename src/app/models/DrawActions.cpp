@@ -27,6 +27,16 @@ template <typename T> bool replaceById(QList<T>& list, const QString& id, const 
     return true;
 }
 
+// Removes the element with that id, and the selection when it was on it.
+template <typename T>
+void removeSelectable(QList<T>& list, std::optional<QString>& selectedId, const QString& id)
+{
+    list.removeIf([&id](const T& element) { return element.id == id; });
+    if (selectedId == id) {
+        selectedId.reset();
+    }
+}
+
 } // namespace
 
 QList<StrokePtr>& DrawAction::strokes(DrawingState& state)
@@ -111,51 +121,6 @@ void AddTextAction::undo(DrawingState& state)
     notify(state);
 }
 
-RemoveTextAction::RemoveTextAction(TextElement element, qsizetype index)
-    : element_(std::move(element))
-    , index_(index)
-{
-}
-
-void RemoveTextAction::redo(DrawingState& state)
-{
-    textElements(state).removeIf([this](const TextElement& e) { return e.id == element_.id; });
-    if (selectedTextElementId(state) == element_.id) {
-        selectedTextElementId(state).reset();
-    }
-    notify(state);
-}
-
-void RemoveTextAction::undo(DrawingState& state)
-{
-    insertOrAppend(textElements(state), index_, element_);
-    notify(state);
-}
-
-ModifyTextAction::ModifyTextAction(QString id, TextElement before, TextElement after)
-    : id_(std::move(id))
-    , before_(std::move(before))
-    , after_(std::move(after))
-{
-}
-
-void ModifyTextAction::replaceWith(DrawingState& state, const TextElement& element) const
-{
-    if (replaceById(textElements(state), id_, element)) {
-        notify(state);
-    }
-}
-
-void ModifyTextAction::redo(DrawingState& state)
-{
-    replaceWith(state, after_);
-}
-
-void ModifyTextAction::undo(DrawingState& state)
-{
-    replaceWith(state, before_);
-}
-
 AddBlurRegionAction::AddBlurRegionAction(BlurRegion region)
     : region_(std::move(region))
 {
@@ -169,57 +134,60 @@ void AddBlurRegionAction::redo(DrawingState& state)
 
 void AddBlurRegionAction::undo(DrawingState& state)
 {
-    blurRegions(state).removeIf([this](const BlurRegion& r) { return r.id == region_.id; });
-    if (selectedBlurRegionId(state) == region_.id) {
-        selectedBlurRegionId(state).reset();
-    }
+    removeSelectable(blurRegions(state), selectedBlurRegionId(state), region_.id);
     notify(state);
 }
 
-RemoveBlurRegionAction::RemoveBlurRegionAction(BlurRegion region, qsizetype index)
-    : region_(std::move(region))
+template <typename Element>
+RemoveElementAction<Element>::RemoveElementAction(Element element, qsizetype index)
+    : element_(std::move(element))
     , index_(index)
 {
 }
 
-void RemoveBlurRegionAction::redo(DrawingState& state)
+template <typename Element> void RemoveElementAction<Element>::redo(DrawingState& state)
 {
-    blurRegions(state).removeIf([this](const BlurRegion& r) { return r.id == region_.id; });
-    if (selectedBlurRegionId(state) == region_.id) {
-        selectedBlurRegionId(state).reset();
-    }
+    removeSelectable(listOf(state, element_), selectionOf(state, element_), element_.id);
     notify(state);
 }
 
-void RemoveBlurRegionAction::undo(DrawingState& state)
+template <typename Element> void RemoveElementAction<Element>::undo(DrawingState& state)
 {
-    insertOrAppend(blurRegions(state), index_, region_.copyWith());
+    insertOrAppend(listOf(state, element_), index_, element_);
     notify(state);
 }
 
-ModifyBlurRegionAction::ModifyBlurRegionAction(QString id, BlurRegion before, BlurRegion after)
+template class RemoveElementAction<TextElement>;
+template class RemoveElementAction<BlurRegion>;
+
+template <typename Element>
+ModifyElementAction<Element>::ModifyElementAction(QString id, Element before, Element after)
     : id_(std::move(id))
     , before_(std::move(before))
     , after_(std::move(after))
 {
 }
 
-void ModifyBlurRegionAction::replaceWith(DrawingState& state, const BlurRegion& region) const
+template <typename Element>
+void ModifyElementAction<Element>::replaceWith(DrawingState& state, const Element& element) const
 {
-    if (replaceById(blurRegions(state), id_, region)) {
+    if (replaceById(listOf(state, element), id_, element)) {
         notify(state);
     }
 }
 
-void ModifyBlurRegionAction::redo(DrawingState& state)
+template <typename Element> void ModifyElementAction<Element>::redo(DrawingState& state)
 {
     replaceWith(state, after_);
 }
 
-void ModifyBlurRegionAction::undo(DrawingState& state)
+template <typename Element> void ModifyElementAction<Element>::undo(DrawingState& state)
 {
     replaceWith(state, before_);
 }
+
+template class ModifyElementAction<TextElement>;
+template class ModifyElementAction<BlurRegion>;
 
 ClearAllAction::ClearAllAction(
     QList<StrokePtr> strokes, QList<TextElement> texts, QList<BlurRegion> regions, bool includesBlurRegions)

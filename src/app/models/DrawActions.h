@@ -26,8 +26,20 @@ protected:
     static QList<StrokePtr>& strokes(DrawingState& state);
     static QList<TextElement>& textElements(DrawingState& state);
     static QList<BlurRegion>& blurRegions(DrawingState& state);
+    // The list that holds elements of the given one's kind.
+    static QList<TextElement>& listOf(DrawingState& state, const TextElement&) { return textElements(state); }
+    static QList<BlurRegion>& listOf(DrawingState& state, const BlurRegion&) { return blurRegions(state); }
     static std::optional<QString>& selectedTextElementId(DrawingState& state);
     static std::optional<QString>& selectedBlurRegionId(DrawingState& state);
+    // The selection among elements of the given one's kind.
+    static std::optional<QString>& selectionOf(DrawingState& state, const TextElement&)
+    {
+        return selectedTextElementId(state);
+    }
+    static std::optional<QString>& selectionOf(DrawingState& state, const BlurRegion&)
+    {
+        return selectedBlurRegionId(state);
+    }
     static void notify(DrawingState& state);
 };
 
@@ -62,31 +74,6 @@ private:
     TextElement element_;
 };
 
-class RemoveTextAction : public DrawAction {
-public:
-    RemoveTextAction(TextElement element, qsizetype index);
-    void undo(DrawingState& state) override;
-    void redo(DrawingState& state) override;
-
-private:
-    TextElement element_;
-    qsizetype index_;
-};
-
-class ModifyTextAction : public DrawAction {
-public:
-    ModifyTextAction(QString id, TextElement before, TextElement after);
-    void undo(DrawingState& state) override;
-    void redo(DrawingState& state) override;
-
-private:
-    void replaceWith(DrawingState& state, const TextElement& element) const;
-
-    QString id_;
-    TextElement before_;
-    TextElement after_;
-};
-
 class AddBlurRegionAction : public DrawAction {
 public:
     explicit AddBlurRegionAction(BlurRegion region);
@@ -97,30 +84,38 @@ private:
     BlurRegion region_;
 };
 
-class RemoveBlurRegionAction : public DrawAction {
+// Removes a text or privacy rectangle, and the selection on it; undone, it goes back to its place.
+template <typename Element> class RemoveElementAction : public DrawAction {
 public:
-    RemoveBlurRegionAction(BlurRegion region, qsizetype index);
+    RemoveElementAction(Element element, qsizetype index);
     void undo(DrawingState& state) override;
     void redo(DrawingState& state) override;
 
 private:
-    BlurRegion region_;
+    Element element_;
     qsizetype index_;
 };
 
-class ModifyBlurRegionAction : public DrawAction {
+using RemoveTextAction = RemoveElementAction<TextElement>;
+using RemoveBlurRegionAction = RemoveElementAction<BlurRegion>;
+
+// Puts an element, found by its id, back to how it was before or after an edit.
+template <typename Element> class ModifyElementAction : public DrawAction {
 public:
-    ModifyBlurRegionAction(QString id, BlurRegion before, BlurRegion after);
+    ModifyElementAction(QString id, Element before, Element after);
     void undo(DrawingState& state) override;
     void redo(DrawingState& state) override;
 
 private:
-    void replaceWith(DrawingState& state, const BlurRegion& region) const;
+    void replaceWith(DrawingState& state, const Element& element) const;
 
     QString id_;
-    BlurRegion before_;
-    BlurRegion after_;
+    Element before_;
+    Element after_;
 };
+
+using ModifyTextAction = ModifyElementAction<TextElement>;
+using ModifyBlurRegionAction = ModifyElementAction<BlurRegion>;
 
 class ClearAllAction : public DrawAction {
 public:

@@ -195,6 +195,9 @@ private:
     void finishBackgroundLoad();
     void applyContent(DrawingContent content);
     void sendEvent(DrawingEvent event);
+    // Undo and redo: announces the event, then moves the newest action of `from` to `to`, applied.
+    void stepHistory(DrawingEvent event, std::vector<std::unique_ptr<DrawAction>>& from,
+        std::vector<std::unique_ptr<DrawAction>>& to, void (DrawAction::*apply)(DrawingState&));
     void record(std::unique_ptr<DrawAction> action);
     void applyAndRecord(std::unique_ptr<DrawAction> action);
     // Privacy-rectangle changes enter the history only when the settings allow it.

@@ -11,32 +11,28 @@ namespace pennoxa {
 
 void DrawingState::undo()
 {
-    if (onBeforeUndoRedo) {
-        onBeforeUndoRedo();
-    }
-    sendEvent(DrawingEvent::undo);
-    if (undoStack_.empty()) {
-        return;
-    }
-    std::unique_ptr<DrawAction> action = std::move(undoStack_.back());
-    undoStack_.pop_back();
-    action->undo(*this);
-    redoStack_.push_back(std::move(action));
+    stepHistory(DrawingEvent::undo, undoStack_, redoStack_, &DrawAction::undo);
 }
 
 void DrawingState::redo()
 {
+    stepHistory(DrawingEvent::redo, redoStack_, undoStack_, &DrawAction::redo);
+}
+
+void DrawingState::stepHistory(DrawingEvent event, std::vector<std::unique_ptr<DrawAction>>& from,
+    std::vector<std::unique_ptr<DrawAction>>& to, void (DrawAction::*apply)(DrawingState&))
+{
     if (onBeforeUndoRedo) {
         onBeforeUndoRedo();
     }
-    sendEvent(DrawingEvent::redo);
-    if (redoStack_.empty()) {
+    sendEvent(event);
+    if (from.empty()) {
         return;
     }
-    std::unique_ptr<DrawAction> action = std::move(redoStack_.back());
-    redoStack_.pop_back();
-    action->redo(*this);
-    undoStack_.push_back(std::move(action));
+    std::unique_ptr<DrawAction> action = std::move(from.back());
+    from.pop_back();
+    (action.get()->*apply)(*this);
+    to.push_back(std::move(action));
 }
 
 void DrawingState::clearAll()

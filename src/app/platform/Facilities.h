@@ -5,6 +5,7 @@
 namespace pennoxa {
 
 class HotkeyFacility;
+class RingDisplayFacility;
 class ScreenCaptureFacility;
 class WindowFacility;
 
@@ -16,6 +17,8 @@ struct Facilities {
     HotkeyFacility* hotkeys = nullptr;
     // Without it the user's screenshots report that capture is unavailable.
     ScreenCaptureFacility* screenCapture = nullptr;
+    // Without it the canvas paints the cursor ring itself, through the overlay's repaints.
+    RingDisplayFacility* ringDisplay = nullptr;
     // The deployment's crash-report endpoint (a Sentry DSN); empty: no report ever leaves.
     QString crashReportEndpoint;
 };

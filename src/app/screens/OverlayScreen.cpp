@@ -11,6 +11,7 @@
 #include "services/ScreenshotService.h"
 #include "widgets/DrawingCanvas.h"
 #include "widgets/MessageBar.h"
+#include "widgets/PulsingCursor.h"
 #include "widgets/RegionSelector.h"
 #include "widgets/ScreenshotPreviewPopup.h"
 #include "widgets/settings/SettingsWindow.h"
@@ -103,6 +104,7 @@ OverlayScreen::OverlayScreen(MultiWorkspaceState& model, SettingsState& settings
     whiteboard_ = new WhiteboardBackground(settings, displays_, this);
     whiteboard_->setShown(model.isWhiteboardMode());
     canvas_ = new DrawingCanvas(model, settings, systemClock(), this);
+    canvas_->cursorIndicator()->setOverOpaqueBackdrop(model.isWhiteboardMode());
     toolbarModel_ = std::make_unique<ToolbarModelPort>(model);
     toolbarSettings_ = std::make_unique<ToolbarSettingsPort>(settings);
     toolbarDesktop_ = std::make_unique<ToolbarDesktopPort>(
@@ -216,6 +218,7 @@ void OverlayScreen::handleStateChange()
     MultiWorkspaceState& model = *model_;
     const ModelChanges changes = std::exchange(pendingModelChanges_, {});
     whiteboard_->setShown(model.isWhiteboardMode());
+    canvas_->cursorIndicator()->setOverOpaqueBackdrop(model.isWhiteboardMode());
     if (changes.color && settings_) {
         settings_->setDefaultColor(model.currentColor());
     }

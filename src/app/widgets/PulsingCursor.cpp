@@ -1,5 +1,6 @@
 #include "widgets/PulsingCursor.h"
 
+#include "platform/RingDisplayFacility.h"
 #include "widgets/Easing.h"
 #include "widgets/FrameGate.h"
 #include "widgets/GaussianBlur.h"
@@ -154,6 +155,10 @@ PulsingCursor::PulsingCursor(QWidget* parent)
     animation_.setLoopCount(-1);
     animation_.setEasingCurve(QEasingCurve::Linear);
     connect(&animation_, &QVariantAnimation::valueChanged, this, [this] {
+        if (display_ != nullptr) {
+            showOnDisplay();
+            return;
+        }
         const PulsingRingPainter next(position_, color_, scale(), opacity());
         const PulsingRingPainter shown(position_, color_, paintedScale_, paintedOpacity_);
         if (next.shouldRepaint(shown)) {
@@ -161,6 +166,9 @@ PulsingCursor::PulsingCursor(QWidget* parent)
         }
     });
     frameTimes_ = pulseFrameTimes(curve_, animation_.duration());
+    showTimer_.setSingleShot(true);
+    showTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&showTimer_, &QTimer::timeout, this, &PulsingCursor::showOnDisplay);
     // A timer of its own: the toolkit's animation clock would wake the program every display frame.
     frameTimer_.setSingleShot(true);
     connect(&frameTimer_, &QTimer::timeout, this, [this] {
@@ -202,11 +210,98 @@ void PulsingCursor::showEvent(QShowEvent*)
         sinceTick_.start();
         scheduleNextFrame();
     }
+    showOnDisplay();
 }
 
 void PulsingCursor::hideEvent(QHideEvent*)
 {
     frameTimer_.stop();
+    if (display_ != nullptr) {
+        display_->hide();
+    }
+}
+
+void PulsingCursor::setDisplay(RingDisplayFacility* display)
+{
+    ownDisplay_ = display;
+    chooseDisplay();
+}
+
+void PulsingCursor::setOverOpaqueBackdrop(bool opaque)
+{
+    overOpaqueBackdrop_ = opaque;
+    chooseDisplay();
+}
+
+void PulsingCursor::chooseDisplay()
+{
+    RingDisplayFacility* wanted = overOpaqueBackdrop_ ? nullptr : ownDisplay_;
+    if (wanted == display_) {
+        return;
+    }
+    if (display_ != nullptr) {
+        display_->hide();
+    }
+    display_ = wanted;
+    displayRatio_ = 0.0;
+    // Paints or clears the widget's own ring.
+    requestRepaint(ringArea(position_).toAlignedRect());
+    showOnDisplay();
+}
+
+std::vector<QImage> PulsingCursor::makeDisplayFrames(qreal ratio)
+{
+    const QRectF area = ringArea(QPointF());
+    const QSize side(static_cast<int>(std::ceil(area.width() * ratio)),
+        static_cast<int>(std::ceil(area.height() * ratio)));
+    std::vector<QImage> frames;
+    frames.reserve(frameTimes_.size());
+    for (const int ms : frameTimes_) {
+        const double eased = curve_.valueForProgress(static_cast<double>(ms) / animation_.duration());
+        QImage frame(side, QImage::Format_ARGB32_Premultiplied);
+        frame.setDevicePixelRatio(ratio);
+        frame.fill(Qt::transparent);
+        QPainter painter(&frame);
+        PulsingRingPainter(-area.topLeft(), color_, 0.5 + eased, 0.6 * (1.0 - eased))
+            .paint(painter, pictures_);
+        painter.end();
+        frames.push_back(std::move(frame));
+    }
+    return frames;
+}
+
+void PulsingCursor::showOnDisplaySoon()
+{
+    if (showTimer_.isActive()) {
+        return;
+    }
+    const qint64 elapsed = sinceShown_.isValid() ? sinceShown_.elapsed() : FrameGate::frameMs;
+    if (elapsed >= FrameGate::frameMs) {
+        showOnDisplay();
+    } else {
+        showTimer_.start(static_cast<int>(FrameGate::frameMs - elapsed));
+    }
+}
+
+void PulsingCursor::showOnDisplay()
+{
+    showTimer_.stop();
+    if (display_ == nullptr || !isVisible()) {
+        return;
+    }
+    sinceShown_.start();
+    const qreal ratio = devicePixelRatioF();
+    if (ratio != displayRatio_ || color_ != displayColor_) {
+        display_->setFrames(makeDisplayFrames(ratio));
+        displayRatio_ = ratio;
+        displayColor_ = color_;
+    }
+    // The frame shown at rest at this moment of the cycle; a timer may wake a little early.
+    const auto after
+        = std::upper_bound(frameTimes_.begin(), frameTimes_.end(), animation_.currentTime() + frameSlackMs);
+    const int frame = std::max(0, static_cast<int>(std::distance(frameTimes_.begin(), after)) - 1);
+    const QPointF topLeft = mapTo(window(), ringArea(position_).topLeft()) * ratio;
+    display_->show(frame, topLeft.toPoint());
 }
 
 double PulsingCursor::eased() const
@@ -229,6 +324,11 @@ void PulsingCursor::setPosition(QPointF position)
     if (position == position_) {
         return;
     }
+    if (display_ != nullptr) {
+        position_ = position;
+        showOnDisplaySoon();
+        return;
+    }
     QRegion dirty(ringArea(position_).toAlignedRect());
     position_ = position;
     dirty += ringArea(position_).toAlignedRect();
@@ -241,6 +341,10 @@ void PulsingCursor::setColor(QRgb color)
         return;
     }
     color_ = color;
+    if (display_ != nullptr) {
+        showOnDisplay();
+        return;
+    }
     requestRepaint(ringArea(position_).toAlignedRect());
 }
 
@@ -261,6 +365,9 @@ QRectF PulsingCursor::ringArea(QPointF centre) const
 
 void PulsingCursor::paintEvent(QPaintEvent*)
 {
+    if (display_ != nullptr) {
+        return;
+    }
     QPainter painter(this);
     paintedScale_ = scale();
     paintedOpacity_ = opacity();

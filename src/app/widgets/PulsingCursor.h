@@ -15,6 +15,7 @@
 namespace pennoxa {
 
 class FrameGate;
+class RingDisplayFacility;
 
 // The ring's pictures, made once per radius step and colour rather than on every frame: the soft
 // halo, blurred, and the thin circle, which drawn live would be stroked and filled in pooled
@@ -57,6 +58,12 @@ public:
     // Repaints then go out at most once per display frame, together with the other layers'.
     void setFrameGate(FrameGate* gate) { frameGate_ = gate; }
     const RingPictures& ringPictures() const { return pictures_; }
+    // With a display the ring is shown there, in a window of its own below the overlay, and this
+    // widget paints nothing: neither a frame nor a pointer move repaints the overlay.
+    void setDisplay(RingDisplayFacility* display);
+    // Over an opaque backdrop (the whiteboard) a ring below the overlay would be hidden, so the
+    // widget paints it itself meanwhile.
+    void setOverOpaqueBackdrop(bool opaque);
 
     // The one-second cycle, advanced by the ring's own frame timer; tests seek it with
     // setCurrentTime.
@@ -79,6 +86,10 @@ private:
     void requestRepaint(const QRegion& region);
     double eased() const;
     void scheduleNextFrame();
+    void showOnDisplay();
+    void showOnDisplaySoon();
+    void chooseDisplay();
+    std::vector<QImage> makeDisplayFrames(qreal ratio);
 
     QPointF position_;
     QRgb color_ = 0xFFF44336;
@@ -91,6 +102,16 @@ private:
     std::vector<int> frameTimes_;
     QTimer frameTimer_;
     QElapsedTimer sinceTick_;
+    RingDisplayFacility* ownDisplay_ = nullptr;
+    bool overOpaqueBackdrop_ = false;
+    // The display in use: none over an opaque backdrop.
+    RingDisplayFacility* display_ = nullptr;
+    // What the display's frames were made for.
+    QRgb displayColor_ = 0;
+    qreal displayRatio_ = 0.0;
+    // Moves reach the display at most once per display frame, like the canvas's repaints.
+    QElapsedTimer sinceShown_;
+    QTimer showTimer_;
 };
 
 } // namespace pennoxa

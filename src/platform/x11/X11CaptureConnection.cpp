@@ -124,7 +124,7 @@ bool X11CaptureConnection::isUsable() const
     return xcb_connection_has_error(connection_) == 0 && rgb32_ && opacityAtom_ != XCB_ATOM_NONE;
 }
 
-void X11CaptureConnection::setOverlayExcluded(std::uint32_t overlay, bool excluded)
+void X11CaptureConnection::setOverlayExcluded(const std::vector<std::uint32_t>& windows, bool excluded)
 {
     std::uint32_t damage = 0;
     if (excluded) {
@@ -136,10 +136,14 @@ void X11CaptureConnection::setOverlayExcluded(std::uint32_t overlay, bool exclud
             xcb_damage_create(connection_, damage, root_, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
         }
         const std::uint32_t transparent = 0;
-        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, overlay, opacityAtom_, XCB_ATOM_CARDINAL, 32,
-            1, &transparent);
+        for (const std::uint32_t window : windows) {
+            xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, opacityAtom_, XCB_ATOM_CARDINAL,
+                32, 1, &transparent);
+        }
     } else {
-        xcb_delete_property(connection_, overlay, opacityAtom_);
+        for (const std::uint32_t window : windows) {
+            xcb_delete_property(connection_, window, opacityAtom_);
+        }
     }
     excluded_.store(excluded);
     if (const std::uint32_t previous = watch_.exchange(damage); previous != 0) {

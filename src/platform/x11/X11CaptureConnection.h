@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 struct xcb_connection_t;
 
@@ -32,8 +33,8 @@ public:
     // False when the display cannot be reached or its pixels are not 32-bit RGB.
     bool isUsable() const;
 
-    // Any thread. While excluded, the compositor is told the overlay's opacity is 0.
-    void setOverlayExcluded(std::uint32_t overlay, bool excluded);
+    // Any thread. While excluded, the compositor is told the opacity of the overlay's windows is 0.
+    void setOverlayExcluded(const std::vector<std::uint32_t>& windows, bool excluded);
     // Returns once the compositor has redrawn all of area (root coordinates) since the overlay was
     // excluded, and at the latest longest after the exclusion; at once when not excluded.
     void waitUntilOverlayGone(const QRect& area, Clock::duration longest);

@@ -15,6 +15,7 @@
 #include <bit>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 namespace pennoxa {
 
@@ -94,11 +95,16 @@ void X11OverlayCapture::setExcludedFromCapture(bool excluded)
     excluded_ = excluded;
     // Through the captures' own connection when there is one, which keeps the exclusion, the
     // watch on the compositor and the capture in one order at the server.
+    std::vector<x11::XWindow> windows { window_.nativeWindow() };
+    if (companion_ != None) {
+        windows.push_back(companion_);
+    }
     if (const auto captures = connection()) {
-        captures->setOverlayExcluded(static_cast<std::uint32_t>(window_.nativeWindow()), excluded);
+        captures->setOverlayExcluded({ windows.begin(), windows.end() }, excluded);
     } else {
-        x11::setCompositorOpacity(
-            display_, window_.nativeWindow(), excluded ? std::optional(0.0) : std::nullopt);
+        for (const x11::XWindow window : windows) {
+            x11::setCompositorOpacity(display_, window, excluded ? std::optional(0.0) : std::nullopt);
+        }
     }
     timingMark(excluded ? "overlay excluded" : "overlay exclusion lifted");
     if (excluded) {

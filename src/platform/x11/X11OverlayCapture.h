@@ -22,6 +22,9 @@ public:
     X11OverlayCapture(x11::XDisplay* display, const X11WindowFacility& window,
         Transport transport = Transport::sharedMemory);
 
+    // Another window of the overlay's (the cursor ring's), kept out of pictures with it.
+    void excludeAlso(x11::XWindow window) { companion_ = window; }
+
     bool windowExists() const override;
     void setExcludedFromCapture(bool excluded) override;
     std::optional<QImage> captureWindowArea() override;
@@ -38,6 +41,7 @@ private:
     x11::XDisplay* display_;
     const X11WindowFacility& window_;
     Transport transport_;
+    x11::XWindow companion_ = 0;
     bool excluded_ = false;
     QElapsedTimer sinceExcluded_;
     std::shared_ptr<X11CaptureConnection> connection_;

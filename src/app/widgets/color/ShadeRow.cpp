@@ -1,6 +1,7 @@
 #include "widgets/color/ShadeRow.h"
 
 #include "widgets/color/ColorRules.h"
+#include "widgets/color/SwatchCell.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -80,15 +81,8 @@ void ShadeRow::paintEvent(QPaintEvent*)
     for (int i = 0; i < shades_.size(); ++i) {
         const QRgb shade = shades_.at(i);
         const QRectF cell = QRectF(swatchRect(i)).adjusted(0.5, 0.5, -0.5, -0.5);
-        painter.setPen(QPen(QColor(0, 0, 0, 30), 1));
-        painter.setBrush(QColor::fromRgb(shade));
-        painter.drawRoundedRect(cell, 8, 8);
-        if (shade == selected_) {
-            const QColor mark = isLightColor(shade) ? QColor(0, 0, 0, 200) : QColor(Qt::white);
-            painter.setPen(QPen(mark, 2));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(cell.adjusted(4, 4, -4, -4), 5, 5);
-        }
+        paintSwatchCell(
+            painter, cell, QColor::fromRgb(shade), SwatchShape::roundedSquare, shade == selected_);
     }
 }
 

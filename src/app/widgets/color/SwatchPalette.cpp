@@ -1,6 +1,6 @@
 #include "widgets/color/SwatchPalette.h"
 
-#include "widgets/color/ColorRules.h"
+#include "widgets/color/SwatchCell.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -92,15 +92,8 @@ void SwatchPalette::paintEvent(QPaintEvent*)
     for (int i = 0; i < swatches_.size(); ++i) {
         const QRgb color = swatches_.at(i).first;
         const QRectF cell = QRectF(swatchRect(i)).adjusted(0.5, 0.5, -0.5, -0.5);
-        painter.setPen(QPen(QColor(0, 0, 0, 30), 1));
-        painter.setBrush(QColor::fromRgba(color));
-        painter.drawEllipse(cell);
-        if ((color | 0xFF000000u) == (selected_ | 0xFF000000u)) {
-            const QColor mark = isLightColor(color) ? QColor(0, 0, 0, 200) : QColor(Qt::white);
-            painter.setPen(QPen(mark, 2));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawEllipse(cell.adjusted(4, 4, -4, -4));
-        }
+        const bool selected = (color | 0xFF000000u) == (selected_ | 0xFF000000u);
+        paintSwatchCell(painter, cell, QColor::fromRgba(color), SwatchShape::circle, selected);
     }
 }
 

@@ -94,11 +94,8 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(look_.border(), 1));
-        painter.setBrush(underMouse() ? look_.hoverFill() : look_.card());
-        const qreal radius = height() / 2.0;
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+        paintCard(
+            painter, rect(), height() / 2.0, underMouse() ? look_.hoverFill() : look_.card(), look_.border());
         if (text().isEmpty()) {
             outline_icons::paint(painter, icon_, QRectF(rect()), look_.text(), 20);
             return;

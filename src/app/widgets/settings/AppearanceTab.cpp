@@ -22,60 +22,32 @@ AppearanceTab::AppearanceTab(SettingsContext context, QWidget* parent)
     QVBoxLayout* layout = addPageColumn(QStringLiteral("Appearance"));
     auto* card = new SettingsCard(look(), this);
     QVBoxLayout* inner = addPaddedBody(card);
-    const QPointer<SettingsState> state = this->context().settings;
-
     addSection(inner, QStringLiteral("Theme"), QStringLiteral("Select your preferred theme"));
-    theme_ = new SegmentedChoice({ { QStringLiteral("sun"), QStringLiteral("Light") },
-                                     { QStringLiteral("moon"), QStringLiteral("Dark") },
-                                     { QStringLiteral("device-desktop"), QStringLiteral("System") } },
-        look());
-    theme_->setObjectName(QStringLiteral("themeChoice"));
-    inner->addWidget(theme_);
-    connect(theme_, &SegmentedChoice::optionTapped, this, [state](int index) {
-        if (state) {
+    theme_ = addChoice(
+        inner, QStringLiteral("themeChoice"),
+        { { QStringLiteral("sun"), QStringLiteral("Light") },
+            { QStringLiteral("moon"), QStringLiteral("Dark") },
+            { QStringLiteral("device-desktop"), QStringLiteral("System") } },
+        [](const SettingsState& s) { return static_cast<int>(s.themeMode()); },
+        [](SettingsState& s, int index) {
             const AppThemeMode modes[] = { AppThemeMode::light, AppThemeMode::dark, AppThemeMode::system };
-            state->setThemeMode(modes[index]);
-        }
-    });
-    bind([this] { theme_->setSelected(static_cast<int>(settings().themeMode())); });
+            s.setThemeMode(modes[index]);
+        });
     inner->addSpacing(16);
 
     addSection(inner, QStringLiteral("Theme Color"), QStringLiteral("Choose your accent color"));
-    auto* swatchRow = new QHBoxLayout;
-    swatchRow->setSpacing(8);
-    for (const QRgb color : accentSwatches()) {
-        auto* swatch = new SwatchButton(color, 28, SwatchButton::RingStyle::contrast, look());
-        swatchRow->addWidget(swatch);
-        swatches_.append(swatch);
-        connect(swatch, &QAbstractButton::clicked, this, [state, color] {
-            if (state) {
-                state->setAccentColor(color);
-            }
-        });
-    }
-    swatchRow->addStretch(1);
-    inner->addLayout(swatchRow);
-    bind([this] {
-        for (SwatchButton* swatch : std::as_const(swatches_)) {
-            swatch->setSelected(swatch->color() == settings().accentColor());
-        }
-    });
+    swatches_ = addSwatchRow(inner, accentSwatches(), 28, 8, SwatchButton::RingStyle::contrast,
+        &SettingsState::accentColor, &SettingsState::setAccentColor);
     inner->addSpacing(16);
 
     addSection(
         inner, QStringLiteral("Toolbar Orientation"), QStringLiteral("Choose horizontal or vertical layout"));
-    orientation_
-        = new SegmentedChoice({ { QStringLiteral("arrows-vertical"), QStringLiteral("Vertical") },
-                                  { QStringLiteral("arrows-horizontal"), QStringLiteral("Horizontal") } },
-            look());
-    orientation_->setObjectName(QStringLiteral("orientationChoice"));
-    inner->addWidget(orientation_);
-    connect(orientation_, &SegmentedChoice::optionTapped, this, [state](int index) {
-        if (state) {
-            state->setToolbarHorizontal(index == 1);
-        }
-    });
-    bind([this] { orientation_->setSelected(settings().isToolbarHorizontal() ? 1 : 0); });
+    orientation_ = addChoice(
+        inner, QStringLiteral("orientationChoice"),
+        { { QStringLiteral("arrows-vertical"), QStringLiteral("Vertical") },
+            { QStringLiteral("arrows-horizontal"), QStringLiteral("Horizontal") } },
+        [](const SettingsState& s) { return s.isToolbarHorizontal() ? 1 : 0; },
+        [](SettingsState& s, int index) { s.setToolbarHorizontal(index == 1); });
 
     layout->addWidget(card);
     layout->addStretch(1);

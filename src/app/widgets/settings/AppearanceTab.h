@@ -4,9 +4,6 @@
 
 namespace pennoxa {
 
-class SegmentedChoice;
-class SwatchButton;
-
 // Theme mode, accent colour and toolbar orientation.
 class AppearanceTab : public SettingsTabPage {
     Q_OBJECT

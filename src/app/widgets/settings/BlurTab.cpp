@@ -59,26 +59,18 @@ BlurTab::BlurTab(SettingsContext context, QWidget* parent)
 
     addHeading(layout, QStringLiteral("Blur Behavior"));
     auto* behaviour = new SettingsCard(look(), this);
-    addSwitch(
-        behaviour, QStringLiteral("Clear blur on minimize"),
+    addSwitch(behaviour, QStringLiteral("Clear blur on minimize"),
         QStringLiteral("Clear all blur regions when collapsing the toolbar"),
-        [](const SettingsState& s) { return s.blurClearOnMinimize(); },
-        [](SettingsState& s, bool on) { s.setBlurClearOnMinimize(on); });
-    addSwitch(
-        behaviour, QStringLiteral("Allow Undo/Redo tool"),
+        &SettingsState::blurClearOnMinimize, &SettingsState::setBlurClearOnMinimize);
+    addSwitch(behaviour, QStringLiteral("Allow Undo/Redo tool"),
         QStringLiteral("Include blur regions in the undo/redo history stack"),
-        [](const SettingsState& s) { return s.blurAllowUndoRedo(); },
-        [](SettingsState& s, bool on) { s.setBlurAllowUndoRedo(on); });
-    addSwitch(
-        behaviour, QStringLiteral("Allow Eraser tool"),
-        QStringLiteral("Allow the eraser tool to delete blur regions"),
-        [](const SettingsState& s) { return s.blurAllowEraser(); },
-        [](SettingsState& s, bool on) { s.setBlurAllowEraser(on); });
-    addSwitch(
-        behaviour, QStringLiteral("Allow Clear All tool"),
+        &SettingsState::blurAllowUndoRedo, &SettingsState::setBlurAllowUndoRedo);
+    addSwitch(behaviour, QStringLiteral("Allow Eraser tool"),
+        QStringLiteral("Allow the eraser tool to delete blur regions"), &SettingsState::blurAllowEraser,
+        &SettingsState::setBlurAllowEraser);
+    addSwitch(behaviour, QStringLiteral("Allow Clear All tool"),
         QStringLiteral("Delete blur regions when using the trash can tool"),
-        [](const SettingsState& s) { return s.blurAllowClearAll(); },
-        [](SettingsState& s, bool on) { s.setBlurAllowClearAll(on); });
+        &SettingsState::blurAllowClearAll, &SettingsState::setBlurAllowClearAll);
     layout->addWidget(behaviour);
     layout->addStretch(1);
 }

@@ -58,10 +58,8 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(look_.danger(), 1));
-        painter.setBrush(QColor(look_.danger().red(), look_.danger().green(), look_.danger().blue(), 20));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+        const QColor danger = look_.danger();
+        paintCard(painter, rect(), 10, QColor(danger.red(), danger.green(), danger.blue(), 20), danger);
     }
 
 private:
@@ -79,10 +77,8 @@ GeneralTab::GeneralTab(SettingsContext context, QWidget* parent)
     addHeading(layout, QStringLiteral("Preferences"));
     auto* card = new SettingsCard(look(), this);
     for (const PreferenceSwitch& entry : preferenceSwitches) {
-        addSwitch(
-            card, QString::fromUtf8(entry.label), QString::fromUtf8(entry.description),
-            [read = entry.read](const SettingsState& state) { return (state.*read)(); },
-            [write = entry.write](SettingsState& state, bool on) { (state.*write)(on); });
+        addSwitch(card, QString::fromUtf8(entry.label), QString::fromUtf8(entry.description), entry.read,
+            entry.write);
     }
     layout->addWidget(card);
     layout->addSpacing(12);

@@ -4,8 +4,6 @@
 
 namespace pennoxa {
 
-class FlatButton;
-
 // Preferences switches and the factory reset with its confirmation.
 class GeneralTab : public SettingsTabPage {
     Q_OBJECT

@@ -32,10 +32,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(look_.border(), 1));
-        painter.setBrush(underMouse() ? look_.hoverFill() : look_.card());
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+        paintCard(painter, rect(), 12, underMouse() ? look_.hoverFill() : look_.card(), look_.border());
         painter.setPen(Qt::NoPen);
         painter.setBrush(look_.accentAt(0.15));
         painter.drawRoundedRect(QRectF(14, 14, 36, 36), 10, 10);

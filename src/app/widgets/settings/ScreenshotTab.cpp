@@ -81,20 +81,19 @@ ScreenshotTab::ScreenshotTab(SettingsContext context, QWidget* parent)
     auto* inner = new QVBoxLayout(modeBox);
     inner->setContentsMargins(16, 12, 16, 12);
     inner->setSpacing(4);
-    const QPointer<SettingsState> state = this->context().settings;
 
     addSection(inner, QStringLiteral("Storage Mode"), QStringLiteral("Choose where screenshots are saved"));
-    mode_ = new SegmentedChoice({ { QStringLiteral("clipboard"), QStringLiteral("Clipboard") },
-                                    { QStringLiteral("folder"), QStringLiteral("Folder") } },
-        look());
-    mode_->setObjectName(QStringLiteral("storageModeChoice"));
-    inner->addWidget(mode_);
-    connect(mode_, &SegmentedChoice::optionTapped, this, [state](int index) {
-        if (state) {
-            state->setScreenshotOutputMode(
+    mode_ = addChoice(
+        inner, QStringLiteral("storageModeChoice"),
+        { { QStringLiteral("clipboard"), QStringLiteral("Clipboard") },
+            { QStringLiteral("folder"), QStringLiteral("Folder") } },
+        [](const SettingsState& s) {
+            return s.screenshotOutputMode() == ScreenshotOutputMode::folder ? 1 : 0;
+        },
+        [](SettingsState& s, int index) {
+            s.setScreenshotOutputMode(
                 index == 1 ? ScreenshotOutputMode::folder : ScreenshotOutputMode::clipboard);
-        }
-    });
+        });
 
     folderSection_ = new QWidget;
     auto* folder = new QVBoxLayout(folderSection_);
@@ -120,22 +119,17 @@ ScreenshotTab::ScreenshotTab(SettingsContext context, QWidget* parent)
     connect(browse_, &QAbstractButton::clicked, this, &ScreenshotTab::browse);
     card->addRow(modeBox);
 
-    addSwitch(
-        card, QStringLiteral("Show screenshot preview"),
+    addSwitch(card, QStringLiteral("Show screenshot preview"),
         QStringLiteral("Display a thumbnail popup after saving a screenshot"),
-        [](const SettingsState& s) { return s.autoOpenScreenshotPreview(); },
-        [](SettingsState& s, bool on) { s.setAutoOpenScreenshotPreview(on); });
-    addSwitch(
-        card, QStringLiteral("Show screenshot snackbar"),
+        &SettingsState::autoOpenScreenshotPreview, &SettingsState::setAutoOpenScreenshotPreview);
+    addSwitch(card, QStringLiteral("Show screenshot snackbar"),
         QStringLiteral("Show a notification bar after taking a screenshot"),
-        [](const SettingsState& s) { return s.showScreenshotSnackbar(); },
-        [](SettingsState& s, bool on) { s.setShowScreenshotSnackbar(on); });
+        &SettingsState::showScreenshotSnackbar, &SettingsState::setShowScreenshotSnackbar);
     layout->addWidget(card);
     layout->addStretch(1);
 
     bind([this] {
         const bool toFolder = settings().screenshotOutputMode() == ScreenshotOutputMode::folder;
-        mode_->setSelected(toFolder ? 1 : 0);
         // Switching to the clipboard only hides the folder; the chosen folder is kept.
         folderSection_->setVisible(toFolder);
         const auto& path = settings().screenshotPath();

@@ -8,9 +8,6 @@ class QLabel;
 
 namespace pennoxa {
 
-class FlatButton;
-class SegmentedChoice;
-
 // Where screenshots go: the clipboard or a folder picked with the folder picker.
 class ScreenshotTab : public SettingsTabPage {
     Q_OBJECT

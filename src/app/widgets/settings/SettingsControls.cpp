@@ -18,6 +18,14 @@ QLabel* roleLabel(const QString& text, const char* role, QWidget* parent)
     return label;
 }
 
+void paintCard(QPainter& painter, const QRect& bounds, qreal radius, const QColor& fill, const QColor& border)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(border, 1));
+    painter.setBrush(fill);
+    painter.drawRoundedRect(QRectF(bounds).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+}
+
 ToggleSwitch::ToggleSwitch(const SettingsLook& look, QWidget* parent)
     : QAbstractButton(parent)
     , look_(look)
@@ -93,10 +101,7 @@ void SettingsCard::addDivider()
 void SettingsCard::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(look_.border(), 1));
-    painter.setBrush(look_.card());
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    paintCard(painter, rect(), 12, look_.card(), look_.border());
 }
 
 SegmentedChoice::SegmentedChoice(QList<Option> options, const SettingsLook& look, QWidget* parent)

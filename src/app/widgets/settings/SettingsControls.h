@@ -10,12 +10,17 @@
 
 #include <optional>
 
+class QPainter;
 class QVBoxLayout;
 
 namespace pennoxa {
 
 // A label styled by its role in SettingsLook::styleSheet().
 QLabel* roleLabel(const QString& text, const char* role, QWidget* parent = nullptr);
+
+// The frame of every card-like control: a hairline border around a rounded fill, antialiased.
+void paintCard(
+    QPainter& painter, const QRect& bounds, qreal radius, const QColor& fill, const QColor& border);
 
 // An on/off switch that uses the accent colour when on.
 class ToggleSwitch : public QAbstractButton {

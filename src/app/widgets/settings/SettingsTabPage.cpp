@@ -3,6 +3,7 @@
 #include "models/SettingsState.h"
 #include "widgets/settings/SettingsControls.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -42,6 +43,52 @@ SwitchRow* SettingsTabPage::addSwitch(SettingsCard* card, const QString& label, 
         toggle->setChecked(read(settings()));
     });
     return row;
+}
+
+SegmentedChoice* SettingsTabPage::addChoice(QVBoxLayout* layout, const QString& objectName,
+    QList<SegmentedChoice::Option> options, std::function<int(const SettingsState&)> read,
+    std::function<void(SettingsState&, int)> write)
+{
+    auto* choice = new SegmentedChoice(std::move(options), look());
+    choice->setObjectName(objectName);
+    layout->addWidget(choice);
+    const QPointer<SettingsState> state = context_.settings;
+    connect(choice, &SegmentedChoice::optionTapped, this, [state, write](int index) {
+        if (state) {
+            write(*state, index);
+        }
+    });
+    bind([this, choice, read] { choice->setSelected(read(settings())); });
+    return choice;
+}
+
+QList<SwatchButton*> SettingsTabPage::addSwatchRow(QVBoxLayout* layout, const QList<QRgb>& colors,
+    int diameter, int spacing, SwatchButton::RingStyle ring, std::function<QRgb(const SettingsState&)> read,
+    std::function<void(SettingsState&, QRgb)> write)
+{
+    auto* row = new QHBoxLayout;
+    row->setSpacing(spacing);
+    QList<SwatchButton*> swatches;
+    const QPointer<SettingsState> state = context_.settings;
+    for (const QRgb color : colors) {
+        auto* swatch = new SwatchButton(color, diameter, ring, look());
+        row->addWidget(swatch);
+        swatches.append(swatch);
+        connect(swatch, &QAbstractButton::clicked, this, [state, write, color] {
+            if (state) {
+                write(*state, color);
+            }
+        });
+    }
+    row->addStretch(1);
+    layout->addLayout(row);
+    bind([this, swatches, read] {
+        const QRgb current = read(settings());
+        for (SwatchButton* swatch : swatches) {
+            swatch->setSelected(swatch->color() == current);
+        }
+    });
+    return swatches;
 }
 
 QLabel* SettingsTabPage::addHeading(QVBoxLayout* layout, const QString& text)

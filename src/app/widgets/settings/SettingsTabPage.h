@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/settings/SettingsControls.h"
 #include "widgets/settings/SettingsLook.h"
 
 #include <QHash>
@@ -16,9 +17,7 @@ namespace pennoxa {
 
 class MultiMonitorService;
 class MultiWorkspaceState;
-class SettingsCard;
 class SettingsState;
-class SwitchRow;
 
 // What every tab of the settings window works with.
 struct SettingsContext {
@@ -50,6 +49,15 @@ protected:
     void bind(std::function<void()> syncer) { syncers_.push_back(std::move(syncer)); }
     SwitchRow* addSwitch(SettingsCard* card, const QString& label, const QString& description,
         std::function<bool(const SettingsState&)> read, std::function<void(SettingsState&, bool)> write);
+    // A segmented choice bound to a setting: a tap writes the option's index, read() selects one.
+    SegmentedChoice* addChoice(QVBoxLayout* layout, const QString& objectName,
+        QList<SegmentedChoice::Option> options, std::function<int(const SettingsState&)> read,
+        std::function<void(SettingsState&, int)> write);
+    // A row of colour swatches bound to a setting: a click writes its colour, and the swatch of the
+    // colour read() gives is marked.
+    QList<SwatchButton*> addSwatchRow(QVBoxLayout* layout, const QList<QRgb>& colors, int diameter,
+        int spacing, SwatchButton::RingStyle ring, std::function<QRgb(const SettingsState&)> read,
+        std::function<void(SettingsState&, QRgb)> write);
     QLabel* addHeading(QVBoxLayout* layout, const QString& text);
     // The page's column, starting with its heading.
     QVBoxLayout* addPageColumn(const QString& heading, int spacing = 8);

@@ -5,8 +5,6 @@
 
 namespace pennoxa {
 
-class ToggleSwitch;
-
 // One switch per toolbar entry, in toolbar order; only the list scrolls.
 class ToolsTab : public SettingsTabPage {
     Q_OBJECT

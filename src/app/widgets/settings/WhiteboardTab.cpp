@@ -27,25 +27,8 @@ WhiteboardTab::WhiteboardTab(SettingsContext context, QWidget* parent)
 
     addSection(inner, QStringLiteral("Default Color"),
         QStringLiteral("Click to change the default whiteboard color"));
-    auto* swatchRow = new QHBoxLayout;
-    swatchRow->setSpacing(10);
-    for (const QRgb color : whiteboardSwatches()) {
-        auto* swatch = new SwatchButton(color, 32, SwatchButton::RingStyle::accent, look());
-        swatches_.append(swatch);
-        swatchRow->addWidget(swatch);
-        connect(swatch, &QAbstractButton::clicked, this, [state, color] {
-            if (state) {
-                state->setWhiteboardColor(color);
-            }
-        });
-    }
-    swatchRow->addStretch(1);
-    inner->addLayout(swatchRow);
-    bind([this] {
-        for (SwatchButton* swatch : std::as_const(swatches_)) {
-            swatch->setSelected(swatch->color() == settings().whiteboardColor());
-        }
-    });
+    swatches_ = addSwatchRow(inner, whiteboardSwatches(), 32, 10, SwatchButton::RingStyle::accent,
+        &SettingsState::whiteboardColor, &SettingsState::setWhiteboardColor);
     inner->addSpacing(16);
 
     auto* titleRow = new QHBoxLayout;

@@ -7,10 +7,6 @@ class QCheckBox;
 
 namespace pennoxa {
 
-class IconButton;
-class SwatchButton;
-class SwitchRow;
-
 // The whiteboard colour and the displays whiteboard mode covers.
 class WhiteboardTab : public SettingsTabPage {
     Q_OBJECT

@@ -163,21 +163,6 @@ void ColorSelectorButton::openMoreColors()
     }
 }
 
-void ColorSelectorButton::enterEvent(QEnterEvent*)
-{
-    setHovered(true);
-}
-
-void ColorSelectorButton::leaveEvent(QEvent*)
-{
-    setHovered(false);
-}
-
-void ColorSelectorButton::pressed()
-{
-    togglePopup(false);
-}
-
 void ColorSelectorButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

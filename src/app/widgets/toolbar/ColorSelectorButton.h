@@ -38,12 +38,10 @@ public:
 
 protected:
     PopupSpec popupSpec() const override { return { 160, 340, -30, 12, 10 }; }
+    PointerRules pointerRules() const override { return { false, false, false }; }
     QWidget* buildPopupContent() override;
     void popupRemoved() override { update(); }
 
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void pressed() override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

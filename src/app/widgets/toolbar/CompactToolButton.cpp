@@ -87,24 +87,19 @@ QWidget* CompactToolButton::buildPopupContent()
     });
 }
 
-void CompactToolButton::enterEvent(QEnterEvent*)
+void CompactToolButton::enterEvent(QEnterEvent* event)
 {
-    setHovered(true);
+    PopupButton::enterEvent(event);
     animateTo();
-    if (canOpenPopup()) {
-        showOverlay();
-    } else if (coordinator()) {
+    if (!canOpenPopup() && coordinator()) {
         coordinator()->closeAllMenus();
     }
 }
 
-void CompactToolButton::leaveEvent(QEvent*)
+void CompactToolButton::leaveEvent(QEvent* event)
 {
-    setHovered(false);
+    PopupButton::leaveEvent(event);
     animateTo();
-    if (!openedByClick()) {
-        startCloseCheck();
-    }
 }
 
 void CompactToolButton::pressed()

@@ -45,6 +45,7 @@ public:
 
 protected:
     PopupSpec popupSpec() const override { return { 160, 150, -4, 12, 8 }; }
+    PointerRules pointerRules() const override { return { true, true, false }; }
     QWidget* buildPopupContent() override;
     bool canOpenPopup() const override { return config_.hasMenu && config_.menuBuilder != nullptr; }
 

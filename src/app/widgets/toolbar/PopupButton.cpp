@@ -135,6 +135,27 @@ void PopupButton::togglePopup(bool pinned)
     showOverlay();
 }
 
+void PopupButton::enterEvent(QEnterEvent*)
+{
+    setHovered(true);
+    if (pointerRules().opensOnHover) {
+        showOverlay();
+    }
+}
+
+void PopupButton::leaveEvent(QEvent*)
+{
+    setHovered(false);
+    if (pointerRules().closesOnLeave && !openedByClick()) {
+        startCloseCheck();
+    }
+}
+
+void PopupButton::pressed()
+{
+    togglePopup(pointerRules().pressPins);
+}
+
 void PopupButton::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton) {

@@ -55,6 +55,13 @@ protected:
         int padding;
     };
     virtual PopupSpec popupSpec() const = 0;
+    // How the pointer works the popup: the buttons differ only in these.
+    struct PointerRules {
+        bool opensOnHover; // entering the button opens it
+        bool closesOnLeave; // leaving starts the close check, unless a press pinned it open
+        bool pressPins; // a press opens it pinned
+    };
+    virtual PointerRules pointerRules() const = 0;
     virtual QWidget* buildPopupContent() = 0;
     virtual bool canOpenPopup() const { return true; }
     // Called after the popup went away, unless the button itself is going away.
@@ -77,8 +84,10 @@ protected:
     std::function<void()> menuClosedCallback() const { return onMenuClosed_; }
     // Opens the popup when closed (pinned when `pinned`), closes it when open.
     void togglePopup(bool pinned);
-    // A left-button press on the button.
-    virtual void pressed() = 0;
+    // A left-button press on the button: opens or closes the popup.
+    virtual void pressed();
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void setHovered(bool hovered);
     void startCloseCheck();

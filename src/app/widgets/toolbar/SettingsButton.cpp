@@ -68,24 +68,6 @@ QWidget* SettingsButton::buildPopupContent()
     return content;
 }
 
-void SettingsButton::enterEvent(QEnterEvent*)
-{
-    setHovered(true);
-}
-
-void SettingsButton::leaveEvent(QEvent*)
-{
-    setHovered(false);
-    if (!openedByClick()) {
-        startCloseCheck();
-    }
-}
-
-void SettingsButton::pressed()
-{
-    togglePopup(true);
-}
-
 void SettingsButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

@@ -25,11 +25,9 @@ public:
 
 protected:
     PopupSpec popupSpec() const override { return { 180, 220, -4, 10, 8 }; }
+    PointerRules pointerRules() const override { return { false, true, true }; }
     QWidget* buildPopupContent() override;
 
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void pressed() override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -131,23 +131,6 @@ void StrokeWidthButton::choose(double width)
     removeOverlay();
 }
 
-void StrokeWidthButton::enterEvent(QEnterEvent*)
-{
-    setHovered(true);
-    showOverlay();
-}
-
-void StrokeWidthButton::leaveEvent(QEvent*)
-{
-    // The popup stays: it closes once the pointer has been in it and left, or on a click elsewhere.
-    setHovered(false);
-}
-
-void StrokeWidthButton::pressed()
-{
-    togglePopup(false);
-}
-
 void StrokeWidthButton::wheelEvent(QWheelEvent* event)
 {
     event->accept();

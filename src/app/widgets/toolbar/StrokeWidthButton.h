@@ -25,11 +25,11 @@ public:
 
 protected:
     PopupSpec popupSpec() const override { return { 180, 200, -14, 12, 12 }; }
+    // The popup stays when the pointer leaves: it closes once the pointer has been in it and left,
+    // or on a click elsewhere.
+    PointerRules pointerRules() const override { return { true, false, false }; }
     QWidget* buildPopupContent() override;
 
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void pressed() override;
     void wheelEvent(QWheelEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
