@@ -56,7 +56,7 @@ OverlayInteraction::OverlayInteraction(OverlayScreen& overlay, MultiWorkspaceSta
         }
         return regionDelete_->handleKeyPress(event);
     });
-    overlay.setWindowBlurHandler([this] { hold_->windowBlurred(); });
+    connect(&overlay, &OverlayScreen::windowBlurred, hold_.get(), &HoldToInteract::windowBlurred);
 
     wheel_ = std::make_unique<WheelWidthPresets>(model);
     overlay.setWheelHandler([this, screen](QWheelEvent& event) {

@@ -550,9 +550,7 @@ void OverlayScreen::onWindowFocus()
 void OverlayScreen::onWindowBlur()
 {
     windowFocused_ = false;
-    if (blurHandler_) {
-        blurHandler_();
-    }
+    Q_EMIT windowBlurred();
     toolbar_->refresh();
     syncHotkeyScope();
     if (modifierClickThrough_) {

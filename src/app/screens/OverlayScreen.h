@@ -52,8 +52,6 @@ public:
     void setKeyHandler(std::function<bool(QKeyEvent&)> handler) { keyHandler_ = std::move(handler); }
     // Runs for every wheel turn over the overlay; true consumes the event.
     void setWheelHandler(std::function<bool(QWheelEvent&)> handler) { wheelHandler_ = std::move(handler); }
-    // Runs when the window loses the keyboard focus, before the screen reacts to it.
-    void setWindowBlurHandler(std::function<void()> handler) { blurHandler_ = std::move(handler); }
     // Hold-to-interact: while active, clicks pass through even with a drawing tool.
     void setModifierClickThrough(bool active);
     // Whether the overlay is shown as the tray sees it.
@@ -109,6 +107,8 @@ Q_SIGNALS:
     void quitFromToolbarRequested();
     // The tray menu's labels follow the toolbar; first sent once the event loop runs.
     void trayMenuStateChanged(bool isToolbarCollapsed, bool isToolbarHorizontal);
+    // The window lost the keyboard focus; sent before the screen reacts to it.
+    void windowBlurred();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -151,7 +151,6 @@ private:
     HotkeyScopeSync hotkeySync_ { *this };
     std::function<bool(QKeyEvent&)> keyHandler_;
     std::function<bool(QWheelEvent&)> wheelHandler_;
-    std::function<void()> blurHandler_;
 
     // What the model said changed since its last notification; acted on, in a fixed order, when
     // that notification arrives.
