@@ -151,7 +151,7 @@ private:
     Watched watched() const;
     // The signals of the watched values that differ from before, then changed().
     void notifyChangesSince(const Watched& before);
-    // The theme, accent, orientation and whiteboard displays: listeners hear first, then the file is written.
+    // The theme, accent and whiteboard displays: listeners hear first, then the file is written.
     void notifyAndSave();
     QString fingerprint() const;
     void applyStore();
