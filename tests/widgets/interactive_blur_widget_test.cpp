@@ -18,13 +18,14 @@ protected:
     void SetUp() override
     {
         top.resize(400, 300);
-        widget = new InteractiveBlurWidget({ [this] { ++selects; },
-                                               [this](const QRectF& r) {
-                                                   ++changes;
-                                                   widget->setRegion(widget->region().copyWith(r));
-                                               },
-                                               [this] { ++starts; }, [this] { ++ends; } },
-            &top);
+        widget = new InteractiveBlurWidget(&top);
+        QObject::connect(widget, &InteractiveBlurWidget::selectRequested, [this] { ++selects; });
+        QObject::connect(widget, &InteractiveBlurWidget::rectChanged, [this](const QRectF& r) {
+            ++changes;
+            widget->setRegion(widget->region().copyWith(r));
+        });
+        QObject::connect(widget, &InteractiveBlurWidget::changeStarted, [this] { ++starts; });
+        QObject::connect(widget, &InteractiveBlurWidget::changeEnded, [this] { ++ends; });
         widget->setRegion(BlurRegion { "1", 100, 100, 200, 180, {} });
         widget->setInteractive(true);
         widget->setSelected(true);

@@ -206,7 +206,7 @@ TEST_F(TextInputDialogTest, CommittedTextSitsFourPixelsRightAndBelowWhereItWasTy
     const QPoint typed = firstInk(pennoxa::testing::renderedWithChildren(top));
     box->hide();
 
-    auto* element = new InteractiveTextWidget({}, &top);
+    auto* element = new InteractiveTextWidget(&top);
     element->setElement({ "1", "T", { 50, 60 }, 0xFFFF0000, 40.0, 0 });
     element->show();
     const QPoint committed = firstInk(pennoxa::testing::renderedWithChildren(top));
@@ -218,14 +218,15 @@ protected:
     void SetUp() override
     {
         top.resize(400, 300);
-        element = new InteractiveTextWidget({ [this] { ++taps; }, [this] { ++doubleTaps; },
-                                                [this](QPointF p) {
-                                                    moves.push_back(p);
-                                                    element->setElement(
-                                                        element->element().copyWith(std::nullopt, p));
-                                                },
-                                                [this] { ++moveStarts; }, [this] { ++moveEnds; } },
-            &top);
+        element = new InteractiveTextWidget(&top);
+        QObject::connect(element, &InteractiveTextWidget::tapped, [this] { ++taps; });
+        QObject::connect(element, &InteractiveTextWidget::doubleTapped, [this] { ++doubleTaps; });
+        QObject::connect(element, &InteractiveTextWidget::moved, [this](QPointF p) {
+            moves.push_back(p);
+            element->setElement(element->element().copyWith(std::nullopt, p));
+        });
+        QObject::connect(element, &InteractiveTextWidget::moveStarted, [this] { ++moveStarts; });
+        QObject::connect(element, &InteractiveTextWidget::moveEnded, [this] { ++moveEnds; });
         element->setElement({ "1", "Hello", { 100, 100 }, 0xFF000000, 24.0, 0 });
         element->setInteractive(true);
         top.show();

@@ -442,24 +442,25 @@ void DrawingCanvas::buildBlurRectangles()
         present.insert(id);
         InteractiveBlurWidget* widget = blurWidgets_.value(id);
         if (widget == nullptr) {
-            widget = new InteractiveBlurWidget(
-                { [this, id] { model_.setSelectedBlurRegion(id); },
-                    [this, id](const QRectF& rect) { model_.updateBlurRegionLive(id, rect); },
-                    [this, id] {
-                        for (const auto& r : model_.blurRegions()) {
-                            if (r.id == id) {
-                                regionChangeSnapshot_ = r.copyWith();
-                            }
-                        }
-                    },
-                    [this, id] {
-                        if (regionChangeSnapshot_) {
-                            const BlurRegion before = *regionChangeSnapshot_;
-                            regionChangeSnapshot_.reset();
-                            model_.commitBlurRegionUpdate(id, before);
-                        }
-                    } },
-                this);
+            widget = new InteractiveBlurWidget(this);
+            connect(widget, &InteractiveBlurWidget::selectRequested, this,
+                [this, id] { model_.setSelectedBlurRegion(id); });
+            connect(widget, &InteractiveBlurWidget::rectChanged, this,
+                [this, id](const QRectF& rect) { model_.updateBlurRegionLive(id, rect); });
+            connect(widget, &InteractiveBlurWidget::changeStarted, this, [this, id] {
+                for (const auto& r : model_.blurRegions()) {
+                    if (r.id == id) {
+                        regionChangeSnapshot_ = r.copyWith();
+                    }
+                }
+            });
+            connect(widget, &InteractiveBlurWidget::changeEnded, this, [this, id] {
+                if (regionChangeSnapshot_) {
+                    const BlurRegion before = *regionChangeSnapshot_;
+                    regionChangeSnapshot_.reset();
+                    model_.commitBlurRegionUpdate(id, before);
+                }
+            });
             widget->installEventFilter(this);
             blurWidgets_.insert(id, widget);
             needsRestack_ = true;
@@ -531,29 +532,29 @@ void DrawingCanvas::buildTextWidgets()
                 }
                 return std::optional<TextElement>();
             };
-            widget = new InteractiveTextWidget(
-                { [select] { select(); },
-                    [this, select, id] {
-                        if (const auto e = select()) {
-                            showTextInputDialog(e->position, e->text, id);
-                        }
-                    },
-                    [this, id](QPointF position) { model_.updateTextElementLive(id, position); },
-                    [this, id] {
-                        for (const auto& e : model_.textElements()) {
-                            if (e.id == id) {
-                                textMoveSnapshot_ = e.copyWith();
-                            }
-                        }
-                    },
-                    [this, id] {
-                        if (textMoveSnapshot_) {
-                            const TextElement before = *textMoveSnapshot_;
-                            textMoveSnapshot_.reset();
-                            model_.commitTextElementUpdate(id, before);
-                        }
-                    } },
-                this);
+            widget = new InteractiveTextWidget(this);
+            connect(widget, &InteractiveTextWidget::tapped, this, [select] { select(); });
+            connect(widget, &InteractiveTextWidget::doubleTapped, this, [this, select, id] {
+                if (const auto e = select()) {
+                    showTextInputDialog(e->position, e->text, id);
+                }
+            });
+            connect(widget, &InteractiveTextWidget::moved, this,
+                [this, id](QPointF position) { model_.updateTextElementLive(id, position); });
+            connect(widget, &InteractiveTextWidget::moveStarted, this, [this, id] {
+                for (const auto& e : model_.textElements()) {
+                    if (e.id == id) {
+                        textMoveSnapshot_ = e.copyWith();
+                    }
+                }
+            });
+            connect(widget, &InteractiveTextWidget::moveEnded, this, [this, id] {
+                if (textMoveSnapshot_) {
+                    const TextElement before = *textMoveSnapshot_;
+                    textMoveSnapshot_.reset();
+                    model_.commitTextElementUpdate(id, before);
+                }
+            });
             widget->installEventFilter(this);
             textWidgets_.insert(id, widget);
             needsRestack_ = true;

@@ -33,9 +33,8 @@ constexpr std::array<Handle, 8> handles { {
 
 } // namespace
 
-InteractiveBlurWidget::InteractiveBlurWidget(Callbacks callbacks, QWidget* parent)
+InteractiveBlurWidget::InteractiveBlurWidget(QWidget* parent)
     : QWidget(parent)
-    , callbacks_(std::move(callbacks))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setMouseTracking(true);
@@ -160,9 +159,7 @@ void InteractiveBlurWidget::mouseMoveEvent(QMouseEvent* event)
     }
     if (step->started) {
         changing_ = true;
-        if (callbacks_.onChangeStart) {
-            callbacks_.onChangeStart();
-        }
+        Q_EMIT changeStarted();
     }
     if (activeHandle_) {
         handlePanUpdate(step->delta, activeHandle_->bottom, activeHandle_->left, activeHandle_->right,
@@ -179,21 +176,17 @@ void InteractiveBlurWidget::mouseReleaseEvent(QMouseEvent* event)
     activeHandle_ = nullptr;
     if (changing_) {
         changing_ = false;
-        if (callbacks_.onChangeEnd) {
-            callbacks_.onChangeEnd();
-        }
+        Q_EMIT changeEnded();
         return;
     }
-    if (!wasDrag && callbacks_.onSelect) {
-        callbacks_.onSelect();
+    if (!wasDrag) {
+        Q_EMIT selectRequested();
     }
 }
 
 void InteractiveBlurWidget::handleMove(QPointF delta)
 {
-    if (callbacks_.onRectChanged) {
-        callbacks_.onRectChanged(rect().translated(delta));
-    }
+    Q_EMIT rectChanged(rect().translated(delta));
 }
 
 void InteractiveBlurWidget::handlePanUpdate(QPointF delta, bool bottom, bool left, bool right, bool top)
@@ -229,9 +222,7 @@ void InteractiveBlurWidget::handlePanUpdate(QPointF delta, bool bottom, bool lef
             b = t + minimumSize;
         }
     }
-    if (callbacks_.onRectChanged) {
-        callbacks_.onRectChanged(QRectF(QPointF(l, t), QPointF(r, b)));
-    }
+    Q_EMIT rectChanged(QRectF(QPointF(l, t), QPointF(r, b)));
 }
 
 void InteractiveBlurWidget::updateCursor(QPointF overlayPoint)

@@ -5,15 +5,13 @@
 
 #include <QWidget>
 
-#include <functional>
-
 namespace pennoxa {
 
 class BlurredBackground;
 
 // One privacy region on the canvas. It shows the blurred desktop under its rectangle; while
 // selected it is moved by dragging its body and resized with eight handles. It never changes the
-// model: every proposed rectangle goes out through the callbacks. Placed in overlay coordinates on
+// model: every proposed rectangle goes out as a signal. Placed in overlay coordinates on
 // a parent that covers the overlay.
 class InteractiveBlurWidget : public QWidget {
     Q_OBJECT
@@ -22,13 +20,6 @@ public:
     static constexpr double minimumSize = 20.0;
     static constexpr double handleArea = 28.0;
     static constexpr double handleOutset = 6.0;
-
-    struct Callbacks {
-        std::function<void()> onSelect;
-        std::function<void(const QRectF&)> onRectChanged;
-        std::function<void()> onChangeStart;
-        std::function<void()> onChangeEnd;
-    };
 
     // A resize handle: where it sits on the frame (-1, 0, 1 along each axis) and the edges it moves.
     struct Handle {
@@ -40,7 +31,7 @@ public:
         bool bottom;
     };
 
-    InteractiveBlurWidget(Callbacks callbacks, QWidget* parent = nullptr);
+    explicit InteractiveBlurWidget(QWidget* parent = nullptr);
 
     void setRegion(const BlurRegion& region);
     void setSelected(bool selected);
@@ -50,6 +41,14 @@ public:
 
     const BlurRegion& region() const { return region_; }
     bool isSelected() const { return selected_; }
+
+Q_SIGNALS:
+    // A tap on the rectangle, not a drag.
+    void selectRequested();
+    // The rectangle the drag so far proposes; the widget changes only when its region is set.
+    void rectChanged(const QRectF& rect);
+    void changeStarted();
+    void changeEnded();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -66,7 +65,6 @@ private:
     void updateCursor(QPointF overlayPoint);
     QPointF toOverlay(QPointF local) const;
 
-    Callbacks callbacks_;
     BlurRegion region_;
     bool selected_ = false;
     bool interactive_ = false;

@@ -8,18 +8,13 @@
 
 namespace pennoxa {
 
-InteractiveTextWidget::InteractiveTextWidget(Callbacks callbacks, QWidget* parent)
+InteractiveTextWidget::InteractiveTextWidget(QWidget* parent)
     : QWidget(parent)
-    , callbacks_(std::move(callbacks))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     tapTimer_.setSingleShot(true);
     tapTimer_.setInterval(QApplication::doubleClickInterval());
-    connect(&tapTimer_, &QTimer::timeout, this, [this] {
-        if (callbacks_.onTap) {
-            callbacks_.onTap();
-        }
-    });
+    connect(&tapTimer_, &QTimer::timeout, this, &InteractiveTextWidget::tapped);
 }
 
 void InteractiveTextWidget::setElement(const TextElement& element)
@@ -61,9 +56,7 @@ void InteractiveTextWidget::mouseMoveEvent(QMouseEvent* event)
     tapTimer_.stop();
     if (step->started) {
         moving_ = true;
-        if (callbacks_.onMoveStart) {
-            callbacks_.onMoveStart();
-        }
+        Q_EMIT moveStarted();
     }
     handleMove(step->delta);
 }
@@ -74,9 +67,7 @@ void InteractiveTextWidget::mouseReleaseEvent(QMouseEvent* event)
     const bool wasDrag = gesture_.release();
     if (moving_) {
         moving_ = false;
-        if (callbacks_.onMoveEnd) {
-            callbacks_.onMoveEnd();
-        }
+        Q_EMIT moveEnded();
         return;
     }
     if (doubleTapped_) {
@@ -94,16 +85,12 @@ void InteractiveTextWidget::mouseDoubleClickEvent(QMouseEvent* event)
     tapTimer_.stop();
     doubleTapped_ = true;
     gesture_.press(event->globalPosition());
-    if (callbacks_.onDoubleTap) {
-        callbacks_.onDoubleTap();
-    }
+    Q_EMIT doubleTapped();
 }
 
 void InteractiveTextWidget::handleMove(QPointF delta)
 {
-    if (callbacks_.onMove) {
-        callbacks_.onMove(element_.position + delta);
-    }
+    Q_EMIT moved(element_.position + delta);
 }
 
 } // namespace pennoxa

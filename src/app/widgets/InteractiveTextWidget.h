@@ -6,28 +6,18 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <functional>
-
 namespace pennoxa {
 
 // One placed text on the canvas, drawn inside a 4-pixel padding that takes presses. A tap selects
 // it, a double tap opens it for editing, a drag moves it while it is selected. It reports through
-// callbacks and never changes the model itself.
+// signals and never changes the model itself.
 class InteractiveTextWidget : public QWidget {
     Q_OBJECT
 
 public:
     static constexpr double padding = 4.0;
 
-    struct Callbacks {
-        std::function<void()> onTap;
-        std::function<void()> onDoubleTap;
-        std::function<void(QPointF)> onMove;
-        std::function<void()> onMoveStart;
-        std::function<void()> onMoveEnd;
-    };
-
-    InteractiveTextWidget(Callbacks callbacks, QWidget* parent = nullptr);
+    explicit InteractiveTextWidget(QWidget* parent = nullptr);
 
     void setElement(const TextElement& element);
     void setSelected(bool selected) { selected_ = selected; }
@@ -37,6 +27,14 @@ public:
     void setDoubleTapTimeout(int ms) { tapTimer_.setInterval(ms); }
 
     const TextElement& element() const { return element_; }
+
+Q_SIGNALS:
+    void tapped();
+    void doubleTapped();
+    // The position the element would have after the drag so far.
+    void moved(QPointF position);
+    void moveStarted();
+    void moveEnded();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -48,7 +46,6 @@ protected:
 private:
     void handleMove(QPointF delta);
 
-    Callbacks callbacks_;
     TextElement element_;
     bool selected_ = false;
     DragGesture gesture_;
