@@ -1,13 +1,24 @@
 #!/usr/bin/env bash
 # With the pen picked, the pulsing ring shows at the pointer in the drawing colour, follows it, and
-# leaves nothing behind where it was: the screen there is the desktop again.
+# leaves nothing behind where it was: the screen there is the desktop again. Screenshots leave it
+# out, as they leave out the overlay.
 source "$(dirname "$0")/lib.sh"
 
-write_preferences "\"default_color\": 4294901760, \"cursor_indicator_enabled\": true"
+shots="$E2E_TMP/shots"
+mkdir -p "$shots"
+write_preferences "\"default_color\": 4294901760, \"cursor_indicator_enabled\": true,
+  \"shortcuts\": \"[{\\\"action\\\":\\\"screenshot_full\\\",\\\"keyCombo\\\":\\\"F8\\\"}]\",
+  \"screenshot_output_mode\": \"folder\", \"screenshot_path\": \"$shots\""
 
-# Share of clearly red pixels in the 61x61 square around (x, y), in percent.
+# Share of clearly red pixels in the 61x61 square around (x, y), in percent: on screen, or in a
+# picture file when one is given.
 red_share() {
-  import -window root -crop "61x61+$(($1 - 30))+$(($2 - 30))" +repage "$E2E_TMP/ring.png"
+  local square="61x61+$(($1 - 30))+$(($2 - 30))"
+  if [ -n "${3:-}" ]; then
+    convert "$3" -crop "$square" +repage "$E2E_TMP/ring.png"
+  else
+    import -window root -crop "$square" +repage "$E2E_TMP/ring.png"
+  fi
   convert "$E2E_TMP/ring.png" -fx "r > g + 0.15 && r > b + 0.15" -format "%[fx:int(100 * mean)]" info:
 }
 # True when some capture within two seconds shows red around (x, y): the ring fades once a second.
@@ -37,5 +48,17 @@ for _ in $(seq 6); do
   share=$(red_share 1100 500)
   ((share == 0)) || fail "the ring left $share % red behind on its way, at (1100, 500)"
   sleep 0.17
+done
+
+# Two shots half a pulse apart: the ring is clearly red for more than half of each pulse, so a ring
+# let into the pictures would show in at least one of them.
+ring_shows_at 1500 500 || fail "no ring before the screenshots"
+xdotool key F8
+sleep 1.5
+xdotool key F8
+eventually has_shots "$shots" 2 || fail "the screenshots wrote no files"
+for file in "$shots"/*.png; do
+  share=$(red_share 1500 500 "$file")
+  ((share == 0)) || fail "$(basename "$file") holds the ring: $share % red around the pointer"
 done
 echo "cursor ring test passed"
