@@ -132,12 +132,53 @@ double ringAlphaAtRadius(const QImage& image, QPointF centre, double radius)
     return qAlpha(image.pixel(qRound(centre.x() + radius), qRound(centre.y())));
 }
 
-TEST(PulsingCursor, RingStartsSmallAndStrongThenGrowsAndFades)
-{
+// Records what the ring asks of a display of its own.
+class FakeRingDisplay final : public RingDisplayFacility {
+public:
+    void setFrames(const std::vector<QImage>& made) override
+    {
+        frames = made;
+        ++framesMade;
+    }
+    void show(int frame, QPoint topLeft) override { shown = std::pair { frame, topLeft }; }
+    void hide() override { shown.reset(); }
+
+    std::vector<QImage> frames;
+    int framesMade = 0;
+    std::optional<std::pair<int, QPoint>> shown;
+};
+
+// Counts the paint events a widget receives.
+class PaintCounter final : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+// A 200 x 200 window that the ring covers, as the canvas lays it out.
+class PulsingCursorTest : public ::testing::Test {
+protected:
+    PulsingCursorTest()
+    {
+        parent.resize(200, 200);
+        cursor = new PulsingCursor(&parent);
+        cursor->resize(parent.size());
+    }
+
+    // Outlives the window, whose ring may still tell it something on the way out.
+    FakeRingDisplay display;
     QWidget parent;
-    parent.resize(200, 200);
-    auto* cursor = new PulsingCursor(&parent);
-    cursor->resize(parent.size());
+    PulsingCursor* cursor = nullptr;
+};
+
+TEST_F(PulsingCursorTest, RingStartsSmallAndStrongThenGrowsAndFades)
+{
     cursor->setColor(0xFFF44336);
     cursor->setPosition(QPointF(100, 100));
 
@@ -162,12 +203,8 @@ TEST(PulsingCursor, RingStartsSmallAndStrongThenGrowsAndFades)
     EXPECT_LT(ringAlphaAtRadius(grabParent(parent), { 100, 100 }, 24), 3);
 }
 
-TEST(PulsingCursor, FollowingThePointerDoesNotRestartThePulse)
+TEST_F(PulsingCursorTest, FollowingThePointerDoesNotRestartThePulse)
 {
-    QWidget parent;
-    parent.resize(200, 200);
-    auto* cursor = new PulsingCursor(&parent);
-    cursor->resize(parent.size());
     cursor->setPosition(QPointF(50, 50));
     cursor->animation().setCurrentTime(400);
     cursor->setPosition(QPointF(150, 120));
@@ -179,12 +216,8 @@ TEST(PulsingCursor, FollowingThePointerDoesNotRestartThePulse)
 }
 
 // The soft halo and the circle are made once per radius step and colour; frames only draw pictures.
-TEST(PulsingCursor, PicturesAreMadeOncePerRadiusNotPerFrame)
+TEST_F(PulsingCursorTest, PicturesAreMadeOncePerRadiusNotPerFrame)
 {
-    QWidget parent;
-    parent.resize(200, 200);
-    auto* cursor = new PulsingCursor(&parent);
-    cursor->resize(parent.size());
     cursor->setPosition(QPointF(100, 100));
     auto paintCycle = [&] {
         for (int t = 0; t < 1000; t += 16) {
@@ -260,45 +293,11 @@ TEST(PulsingCursor, PulsesOnlyWhileShown)
     EXPECT_FALSE(cursor->isPulsing());
 }
 
-// Records what the ring asks of a display of its own.
-class FakeRingDisplay final : public RingDisplayFacility {
-public:
-    void setFrames(const std::vector<QImage>& made) override
-    {
-        frames = made;
-        ++framesMade;
-    }
-    void show(int frame, QPoint topLeft) override { shown = std::pair { frame, topLeft }; }
-    void hide() override { shown.reset(); }
-
-    std::vector<QImage> frames;
-    int framesMade = 0;
-    std::optional<std::pair<int, QPoint>> shown;
-};
-
-// Counts the paint events a widget receives.
-class PaintCounter final : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        paints += event->type() == QEvent::Paint ? 1 : 0;
-        return false;
-    }
-};
-
 // With a display of its own, each frame at rest is a picture the canvas would have painted, shown
 // at the pointer; neither a frame nor a move repaints the canvas.
-TEST(PulsingCursor, WithADisplayFramesAndMovesGoThereInsteadOfRepaints)
+TEST_F(PulsingCursorTest, WithADisplayFramesAndMovesGoThereInsteadOfRepaints)
 {
-    QWidget parent;
-    parent.resize(200, 200);
-    auto* cursor = new PulsingCursor(&parent);
-    cursor->resize(parent.size());
     cursor->setPosition(QPointF(100, 100));
-    FakeRingDisplay display;
     cursor->setDisplay(&display);
     parent.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
