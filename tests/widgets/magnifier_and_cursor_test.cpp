@@ -1,4 +1,4 @@
-#include "platform/RingDisplayFacility.h"
+#include "support/FakeRingDisplay.h"
 #include "widgets/MagnifierLens.h"
 #include "widgets/PulsingCursor.h"
 
@@ -16,6 +16,7 @@
 #include <vector>
 
 using namespace pennoxa;
+using pennoxa::testing::FakeRingDisplay;
 
 namespace {
 
@@ -131,22 +132,6 @@ double ringAlphaAtRadius(const QImage& image, QPointF centre, double radius)
 {
     return qAlpha(image.pixel(qRound(centre.x() + radius), qRound(centre.y())));
 }
-
-// Records what the ring asks of a display of its own.
-class FakeRingDisplay final : public RingDisplayFacility {
-public:
-    void setFrames(const std::vector<QImage>& made) override
-    {
-        frames = made;
-        ++framesMade;
-    }
-    void show(int frame, QPoint topLeft) override { shown = std::pair { frame, topLeft }; }
-    void hide() override { shown.reset(); }
-
-    std::vector<QImage> frames;
-    int framesMade = 0;
-    std::optional<std::pair<int, QPoint>> shown;
-};
 
 // Counts the paint events a widget receives.
 class PaintCounter final : public QObject {

@@ -5,11 +5,16 @@
 #include "models/SettingsState.h"
 #include "screens/OverlayScreen.h"
 #include "support/FakeHotkeyFacility.h"
+#include "support/FakeRingDisplay.h"
 #include "support/FakeWindowFacility.h"
 #include "support/ModelFixtures.h"
+#include "widgets/DrawingCanvas.h"
+#include "widgets/PulsingCursor.h"
 #include "widgets/toolbar/FloatingToolbar.h"
 
 #include <QEnterEvent>
+#include <QMouseEvent>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -240,6 +245,32 @@ TEST_F(OverlayScreenTest, TrayMenuFollowsTheToolbar)
     settings_.setToolbarHorizontal(!settings_.isToolbarHorizontal());
     EXPECT_EQ(trayMenu.size(), 2);
     EXPECT_TRUE(trayMenu.first().startsWith(QStringLiteral("1 ")));
+}
+
+// The whiteboard is opaque and would hide a ring below the overlay, so while it shows, the canvas
+// paints the ring itself; afterwards the ring's own window has it again.
+TEST_F(OverlayScreenTest, TheWhiteboardTakesTheRingBackIntoTheCanvas)
+{
+    pennoxa::testing::FakeRingDisplay display;
+    settings_.setCursorIndicatorEnabled(true);
+    OverlayScreen& screen = start();
+    // The window goes before the display it tells to hide.
+    const auto closeFirst = qScopeGuard([this] { screen_.reset(); });
+    PulsingCursor* ring = screen.canvas()->cursorIndicator();
+    ring->setDisplay(&display);
+    model_.setTool(DrawingTool::freehand);
+    QMouseEvent hover(QEvent::MouseMove, QPointF(400, 300), QPointF(400, 300), QPointF(400, 300),
+        Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(screen.canvas(), &hover);
+    ASSERT_TRUE(ring->isVisible());
+    EXPECT_TRUE(display.shown);
+
+    model_.toggleWhiteboardMode(true);
+    EXPECT_TRUE(ring->isVisible());
+    EXPECT_FALSE(display.shown) << "the ring stayed below the whiteboard";
+
+    model_.toggleWhiteboardMode(true);
+    EXPECT_TRUE(display.shown);
 }
 
 } // namespace
