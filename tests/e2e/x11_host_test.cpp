@@ -94,9 +94,20 @@ protected:
 
     void TearDown() override
     {
+        desktopPatch.reset();
         channels.reset();
         capture.reset();
         window.reset();
+    }
+
+    // A green window over a corner of the primary display: the desktop below the overlay.
+    Patch& showDesktop(QSize size)
+    {
+        desktopPatch = std::make_unique<Patch>(Qt::green);
+        desktopPatch->setGeometry(QRect(primaryOrigin(), size));
+        desktopPatch->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(desktopPatch.get()));
+        return *desktopPatch;
     }
 
     // The overlay over a corner of the primary display, showing a red patch.
@@ -116,6 +127,7 @@ protected:
     std::unique_ptr<X11WindowFacility> window;
     std::unique_ptr<X11OverlayCapture> capture;
     std::unique_ptr<HostChannels> channels;
+    std::unique_ptr<Patch> desktopPatch;
 };
 
 TEST_F(X11HostTest, ScreenChannelAndTotalBoundsUseThePrimaryDisplaysOrigin)
@@ -194,10 +206,7 @@ protected:
 
 TEST_P(X11CaptureTest, LeavesTheOverlayOutOnlyWhileExcluded)
 {
-    Patch below(Qt::green);
-    below.setGeometry(QRect(primaryOrigin(), QSize(400, 300)));
-    below.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&below));
+    showDesktop(QSize(400, 300));
     showOverlay(QRectF(50, 50, 200, 150));
     const auto capturePicture = [&]() {
         const ChannelReply reply = registry.invoke(channels::capture, QStringLiteral("captureDesktop"));
@@ -277,10 +286,7 @@ std::multiset<qsizetype> ourSegments()
 
 TEST_F(X11HostTest, PreparedSegmentServesTheFirstCaptureAndASizeChangeGetsItsOwn)
 {
-    Patch below(Qt::green);
-    below.setGeometry(QRect(primaryOrigin(), QSize(400, 300)));
-    below.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&below));
+    Patch& below = showDesktop(QSize(400, 300));
     const QPoint inside = below.mapToGlobal(QPoint(0, 0)) + QPoint(20, 20);
     const auto connection = std::make_shared<X11CaptureConnection>(
         qgetenv("DISPLAY").constData(), X11CaptureConnection::Transport::sharedMemory);
@@ -329,10 +335,7 @@ TEST_F(X11HostTest, PreparedSegmentServesTheFirstCaptureAndASizeChangeGetsItsOwn
 
 TEST_F(X11HostTest, InputRegionDecidesWhichWindowGetsTheClick)
 {
-    Patch below(Qt::green);
-    below.setGeometry(QRect(primaryOrigin(), QSize(600, 400)));
-    below.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&below));
+    Patch& below = showDesktop(QSize(600, 400));
     Patch* overlay = showOverlay(QRectF(0, 0, 600, 400));
 
     window->setInputRegion(InputRegion::rectangles({ QRect(0, 0, 100, 100) }));
@@ -352,10 +355,7 @@ TEST_F(X11HostTest, InputRegionDecidesWhichWindowGetsTheClick)
 // pixels and over the desktop, takes no click, and leaves desktop pictures with the overlay.
 TEST_F(X11HostTest, RingWindowShowsItsFramesUnderTheOverlayAndTakesNoClick)
 {
-    Patch below(Qt::green);
-    below.setGeometry(QRect(primaryOrigin(), QSize(600, 400)));
-    below.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&below));
+    Patch& below = showDesktop(QSize(600, 400));
     Patch* overlay = showOverlay(QRectF(0, 0, 300, 200));
     const QPoint origin = overlay->mapToGlobal(QPoint(0, 0));
     X11RingDisplay ring(x11::display(), [this] { return window->nativeWindow(); });

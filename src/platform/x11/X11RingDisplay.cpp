@@ -22,7 +22,7 @@ X11RingDisplay::X11RingDisplay(Display* display, std::function<Window()> overlay
     }
     visual_ = info.visual;
     colormap_ = XCreateColormap(display_, DefaultRootWindow(display_), info.visual, AllocNone);
-    createWindow(QSize(1, 1));
+    createWindow();
 }
 
 X11RingDisplay::~X11RingDisplay()
@@ -41,8 +41,10 @@ X11RingDisplay::~X11RingDisplay()
     XFlush(display_);
 }
 
-void X11RingDisplay::createWindow(QSize size)
+void X11RingDisplay::createWindow()
 {
+    // One pixel until the first frames give it its size.
+    const QSize size(1, 1);
     XSetWindowAttributes attributes {};
     attributes.colormap = colormap_;
     attributes.border_pixel = 0;
@@ -85,8 +87,9 @@ void X11RingDisplay::setFrames(const std::vector<QImage>& frames)
     }
     clearFrames();
     for (const QImage& frame : frames) {
-        const QImage argb = frame.size() == size ? frame.convertToFormat(QImage::Format_ARGB32_Premultiplied)
-                                                 : QImage(size, QImage::Format_ARGB32_Premultiplied);
+        // A frame of another size is cut or padded with transparency, never read beyond its end.
+        const QImage argb
+            = frame.convertToFormat(QImage::Format_ARGB32_Premultiplied).copy(QRect(QPoint(), size));
         const Pixmap pixmap = XCreatePixmap(
             display_, window_, static_cast<unsigned>(size.width()), static_cast<unsigned>(size.height()), 32);
         XImage* image = XCreateImage(display_, static_cast<Visual*>(visual_), 32, ZPixmap, 0,

@@ -28,7 +28,7 @@ public:
 
 private:
     void clearFrames();
-    void createWindow(QSize size);
+    void createWindow();
     x11::XWindow overlayTopLevel() const;
 
     x11::XDisplay* display_;
