@@ -14,6 +14,8 @@ packages=(
   libxcb-shm0-dev
   # ...and taken once the compositor has redrawn the screen without the overlay
   libxcb-damage0-dev
+  # ...and a mouse stroke's moves reach the canvas over a connection of their own
+  libxcb-xinput-dev
   # end-to-end X session
   xvfb xauth openbox picom tint2 xdotool x11-utils x11-xserver-utils wmctrl
   xclip imagemagick desktop-file-utils dbus-x11 fonts-dejavu-core

@@ -205,6 +205,7 @@ int runApp(QApplication& application, const Facilities& facilities, ChannelRegis
     app->show();
     OverlayScreen* overlay = app->overlay();
     overlay->canvas()->cursorIndicator()->setDisplay(facilities.ringDisplay);
+    overlay->canvas()->setPointerFeed(facilities.pointerFeed);
     QObject::connect(overlay, &OverlayScreen::hideAppRequested, &tray, &TrayService::hideApp);
     QObject::connect(
         overlay, &OverlayScreen::trayMenuStateChanged, &tray, &TrayService::updateContextMenuState);

@@ -9,6 +9,7 @@
 #include "platform/x11/X11GrabFocusFilter.h"
 #include "platform/x11/X11HotkeyFacility.h"
 #include "platform/x11/X11OverlayCapture.h"
+#include "platform/x11/X11PointerFeed.h"
 #include "platform/x11/X11RingDisplay.h"
 #include "platform/x11/X11ScreenCapture.h"
 #include "platform/x11/X11WindowFacility.h"
@@ -83,6 +84,7 @@ int main(int argc, char** argv)
     pennoxa::HostChannels channels(registry, capture, desktop, QCoreApplication::applicationFilePath());
 
     pennoxa::x11::X11HotkeyFacility hotkeys;
+    pennoxa::X11PointerFeed pointerFeed;
     pennoxa::x11::X11GrabFocusFilter grabFocus;
     application.installNativeEventFilter(&grabFocus);
 
@@ -91,6 +93,9 @@ int main(int argc, char** argv)
     facilities.crashReportEndpoint = QStringLiteral(PENNOXA_CRASH_ENDPOINT);
     facilities.screenCapture = &screenCapture;
     facilities.ringDisplay = &ring;
+    if (pointerFeed.isConnected()) {
+        facilities.pointerFeed = &pointerFeed;
+    }
     if (hotkeys.isConnected()) {
         facilities.hotkeys = &hotkeys;
     }

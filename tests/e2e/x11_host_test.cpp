@@ -7,6 +7,7 @@
 #include "platform/x11/X11CurrentDesktop.h"
 #include "platform/x11/X11Ewmh.h"
 #include "platform/x11/X11OverlayCapture.h"
+#include "platform/x11/X11PointerFeed.h"
 #include "platform/x11/X11RingDisplay.h"
 #include "platform/x11/X11WindowFacility.h"
 #include "services/MultiMonitorService.h"
@@ -19,13 +20,16 @@
 #include <QPainter>
 #include <QProcess>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 #include <unistd.h>
+#include <xcb/xinput.h>
 
 using namespace pennoxa;
 
@@ -49,6 +53,36 @@ private:
     QColor colour_;
 };
 
+// A window that hands a press's stroke to the pointer feed and records what Qt still delivers.
+class StrokeWindow final : public QWidget {
+public:
+    explicit StrokeWindow(X11PointerFeed& feed)
+        : feed_(feed)
+    {
+        setMouseTracking(true);
+    }
+    bool following = false;
+    QList<Qt::MouseButtons> moves; // the buttons each move Qt delivered said were down
+    int releases = 0;
+    Qt::MouseButtons buttonsAfterRelease = Qt::AllButtons;
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::darkCyan); }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        following = feed_.follow(windowHandle(), event->button());
+    }
+    void mouseMoveEvent(QMouseEvent* event) override { moves.append(event->buttons()); }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        ++releases;
+        buttonsAfterRelease = event->buttons();
+    }
+
+private:
+    X11PointerFeed& feed_;
+};
+
 class Recorder final : public WindowEventListener {
 public:
     int focus = 0;
@@ -63,6 +97,28 @@ public:
 void run(const QString& program, const QStringList& arguments)
 {
     ASSERT_EQ(QProcess::execute(program, arguments), 0) << program.toStdString();
+}
+
+// Whether Qt's own connection asks the server for a window's XInput2 pointer moves.
+bool qtSelectsMoves(const QWidget& widget)
+{
+    xcb_connection_t* qt = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    auto* reply = xcb_input_xi_get_selected_events_reply(
+        qt, xcb_input_xi_get_selected_events(qt, static_cast<xcb_window_t>(widget.winId())), nullptr);
+    bool moves = false;
+    for (auto it = xcb_input_xi_get_selected_events_masks_iterator(reply); reply != nullptr && it.rem > 0;
+         xcb_input_event_mask_next(&it)) {
+        moves = moves
+            || (it.data->mask_len > 0
+                && (xcb_input_event_mask_mask(it.data)[0] & XCB_INPUT_XI_EVENT_MASK_MOTION) != 0);
+    }
+    std::free(reply);
+    return moves;
+}
+
+void xdotool(const QStringList& arguments)
+{
+    run(QStringLiteral("xdotool"), arguments);
 }
 
 // Where the primary display's top-left lies on the X screen; program coordinates start there.
@@ -406,6 +462,66 @@ TEST_F(X11HostTest, RingWindowShowsItsFramesUnderTheOverlayAndTakesNoClick)
     ring.hide();
     EXPECT_TRUE(QTest::qWaitFor([&] { return colourAt(QPoint(420, 270)) == 0x00FF00; }, 5000))
         << "still shown";
+}
+
+TEST_F(X11HostTest, PointerFeedTakesAStrokesMovesAndGivesQtTheRelease)
+{
+    X11PointerFeed feed;
+    ASSERT_TRUE(feed.isConnected());
+    StrokeWindow stroke(feed);
+    stroke.setGeometry(QRect(primaryOrigin() + QPoint(100, 100), QSize(300, 200)));
+    stroke.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&stroke));
+    QSignalSpy moved(&feed, &PointerFeedFacility::moved);
+    const auto at = [&](int x, int y) {
+        const QPoint global = stroke.mapToGlobal(QPoint(x, y));
+        return QStringList { QStringLiteral("mousemove"), QString::number(global.x()),
+            QString::number(global.y()) };
+    };
+
+    ASSERT_TRUE(qtSelectsMoves(stroke));
+    xdotool(at(20, 30));
+    xdotool({ QStringLiteral("mousedown"), QStringLiteral("1") });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return feed.isFollowing(); }, 5000)) << "the press was not followed";
+    EXPECT_TRUE(stroke.following);
+    EXPECT_FALSE(qtSelectsMoves(stroke)) << "Qt still wakes for every move of the devices behind the pointer";
+    const qsizetype movesThroughQt = stroke.moves.size();
+
+    xdotool(at(60, 40) + at(90, 70) + at(120, 75));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return moved.size() == 3; }, 5000)) << moved.size();
+    const QList<QPointF> expected { { 60, 40 }, { 90, 70 }, { 120, 75 } };
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(moved.at(i).at(0).toPointF(), expected.at(i)) << "move " << i;
+    }
+    QTest::qWait(100);
+    EXPECT_EQ(stroke.moves.size(), movesThroughQt) << "Qt was sent the moves as well";
+
+    xdotool({ QStringLiteral("mouseup"), QStringLiteral("1") });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stroke.releases == 1; }, 5000)) << "Qt never saw the release";
+    EXPECT_EQ(stroke.buttonsAfterRelease, Qt::NoButton);
+    EXPECT_FALSE(feed.isFollowing());
+    EXPECT_TRUE(qtSelectsMoves(stroke)) << "Qt's selection was not given back";
+
+    // Afterwards moves come through Qt again, which knows the button is up. (Qt itself may have
+    // sent a move to the release's point just before the release, the button still down.)
+    stroke.moves.clear();
+    xdotool(at(150, 100));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !stroke.moves.isEmpty(); }, 5000))
+        << "Qt gets no moves after the stroke";
+    EXPECT_EQ(stroke.moves, QList<Qt::MouseButtons> { Qt::NoButton });
+    EXPECT_EQ(moved.size(), 3);
+
+    // A second stroke, ended by the program rather than by the release.
+    xdotool({ QStringLiteral("mousedown"), QStringLiteral("1") });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return feed.isFollowing(); }, 5000));
+    feed.stop();
+    EXPECT_TRUE(qtSelectsMoves(stroke));
+    const qsizetype beforeRelease = stroke.moves.size();
+    xdotool(at(160, 110));
+    xdotool({ QStringLiteral("mouseup"), QStringLiteral("1") });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stroke.releases == 2; }, 5000)) << "the release went missing";
+    EXPECT_GT(stroke.moves.size(), beforeRelease) << "the moves stayed away from Qt";
+    EXPECT_EQ(moved.size(), 3);
 }
 
 TEST_F(X11HostTest, StaysAboveWhateverLevelIsAskedFor)

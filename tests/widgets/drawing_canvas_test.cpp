@@ -1,5 +1,6 @@
 #include "models/MultiWorkspaceState.h"
 #include "models/SettingsState.h"
+#include "support/FakePointerFeed.h"
 #include "support/ModelFixtures.h"
 #include "widgets/BlurDeleteButton.h"
 #include "widgets/DrawingCanvas.h"
@@ -174,6 +175,48 @@ TEST_F(DrawingCanvasTest, ChangingToolWhileTypingCommitsTheText)
     EXPECT_EQ(model.textElements().front().text, "kept");
     EXPECT_FALSE(canvas->isTextEntryShown());
     EXPECT_FALSE(model.isTextEntryActive());
+}
+
+TEST_F(DrawingCanvasTest, AMouseStrokeTakesItsMovesFromThePointerFeed)
+{
+    pennoxa::testing::FakePointerFeed feed;
+    canvas->setPointerFeed(&feed);
+    // Off the window's corner, so that the feed's window coordinates must be mapped.
+    canvas->move(20, 10);
+    model.setTool(DrawingTool::freehand);
+
+    pointer::press(top, { 70, 110 }, Qt::RightButton);
+    ASSERT_TRUE(feed.following);
+    EXPECT_EQ(feed.following->first, top.windowHandle());
+    EXPECT_EQ(feed.following->second, Qt::RightButton);
+    Q_EMIT feed.moved({ 120, 110 });
+    Q_EMIT feed.moved({ 170, 130.5 });
+    const auto stroke = model.currentStroke();
+    ASSERT_TRUE(stroke);
+    QList<QPointF> drawn;
+    for (const DrawingPoint& point : stroke->points()) {
+        drawn.append(point.position);
+    }
+    EXPECT_EQ(drawn, (QList<QPointF> { { 50, 100 }, { 100, 100 }, { 150, 120.5 } }));
+
+    pointer::release(top, { 170, 130 }, Qt::RightButton);
+    EXPECT_FALSE(feed.following) << "the release did not give the moves back";
+    ASSERT_EQ(model.strokes().size(), 1);
+    Q_EMIT feed.moved({ 200, 200 });
+    EXPECT_FALSE(model.currentStroke()) << "a move after the stroke drew";
+
+    // A pen brings its own moves, and a press that starts no stroke needs none.
+    penStroke({ 50, 200 }, { 150, 200 }, Qt::LeftButton);
+    model.setTool(DrawingTool::cursor);
+    pointer::tap(top, { 100, 100 });
+    EXPECT_EQ(feed.follows, 1);
+
+    // Hidden mid-stroke: the stroke ends and so does the following.
+    model.setTool(DrawingTool::freehand);
+    pointer::press(top, { 70, 110 });
+    ASSERT_TRUE(feed.following);
+    top.hide();
+    EXPECT_FALSE(feed.following);
 }
 
 TEST_F(DrawingCanvasTest, StylusBarrelButtonErasesForOneStrokeOnly)

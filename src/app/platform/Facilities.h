@@ -5,6 +5,7 @@
 namespace pennoxa {
 
 class HotkeyFacility;
+class PointerFeedFacility;
 class RingDisplayFacility;
 class ScreenCaptureFacility;
 class WindowFacility;
@@ -19,6 +20,8 @@ struct Facilities {
     ScreenCaptureFacility* screenCapture = nullptr;
     // Without it the canvas paints the cursor ring itself, through the overlay's repaints.
     RingDisplayFacility* ringDisplay = nullptr;
+    // Without it a mouse stroke's moves come through the toolkit's input path.
+    PointerFeedFacility* pointerFeed = nullptr;
     // The deployment's crash-report endpoint (a Sentry DSN); empty: no report ever leaves.
     QString crashReportEndpoint;
 };

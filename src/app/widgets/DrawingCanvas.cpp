@@ -4,6 +4,7 @@
 #include "models/SettingsState.h"
 #include "models/StrokeWidthTable.h"
 #include "models/ToolTraits.h"
+#include "platform/PointerFeedFacility.h"
 #include "widgets/BlurDeleteButton.h"
 #include "widgets/FrameGate.h"
 #include "widgets/InteractiveBlurWidget.h"
@@ -79,6 +80,7 @@ DrawingCanvas::DrawingCanvas(
 
 DrawingCanvas::~DrawingCanvas()
 {
+    setPointerFeed(nullptr);
     model_.setOnBeforeUndoRedo(nullptr);
     disconnect(&model_, nullptr, this, nullptr);
     disconnect(&settings_, nullptr, this, nullptr);
@@ -130,7 +132,25 @@ bool DrawingCanvas::isLikelyInvertedStylus(const Pointer& pointer)
 void DrawingCanvas::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
-    pointerDown(pointerOf(*event));
+    const Pointer pointer = pointerOf(*event);
+    pointerDown(pointer);
+    if (strokeInProgress_ && pointerFeed_ && pointer.kind == PointerKind::mouse) {
+        pointerFeed_->follow(window()->windowHandle(), event->button());
+    }
+}
+
+void DrawingCanvas::setPointerFeed(PointerFeedFacility* feed)
+{
+    if (pointerFeed_) {
+        pointerFeed_->stop();
+        disconnect(pointerFeed_, nullptr, this, nullptr);
+    }
+    pointerFeed_ = feed;
+    if (feed != nullptr) {
+        connect(feed, &PointerFeedFacility::moved, this, [this](QPointF inWindow) {
+            pointerMove({ mapFrom(window(), inWindow), PointerKind::mouse, false });
+        });
+    }
 }
 
 void DrawingCanvas::mouseMoveEvent(QMouseEvent* event)
@@ -245,6 +265,9 @@ void DrawingCanvas::pointerUp()
         return;
     }
     pointerDown_ = false;
+    if (pointerFeed_) {
+        pointerFeed_->stop();
+    }
     if (strokeInProgress_) {
         model_.endStroke();
         strokeInProgress_ = false;

@@ -22,6 +22,7 @@ class InteractiveBlurWidget;
 class InteractiveTextWidget;
 class MagnifierLens;
 class MultiWorkspaceState;
+class PointerFeedFacility;
 class PulsingCursor;
 class SettingsState;
 class StrokeLayer;
@@ -48,6 +49,8 @@ public:
     InteractiveBlurWidget* blurWidget(const QString& id) const { return blurWidgets_.value(id); }
     BlurDeleteButton* deleteButton(const QString& id) const { return deleteButtons_.value(id); }
     InteractiveTextWidget* textWidget(const QString& id) const { return textWidgets_.value(id); }
+    // A stroke started with the mouse takes its moves from the feed when it has one.
+    void setPointerFeed(PointerFeedFacility* feed);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -109,6 +112,7 @@ private:
     std::optional<TextElement> textMoveSnapshot_;
     std::optional<BlurRegion> regionChangeSnapshot_;
     bool tabletOwned_ = false;
+    QPointer<PointerFeedFacility> pointerFeed_;
     bool needsRestack_ = true;
 
     FrameGate* frameGate_ = nullptr;

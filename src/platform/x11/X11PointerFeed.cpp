@@ -1,0 +1,267 @@
+#include "platform/x11/X11PointerFeed.h"
+
+#include <QGuiApplication>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <cstdlib>
+#include <cstring>
+#include <xcb/xcb.h>
+#include <xcb/xinput.h>
+
+namespace pennoxa {
+
+namespace {
+
+template <typename Reply> using Owned = std::unique_ptr<Reply, decltype(&std::free)>;
+
+template <typename Reply> Owned<Reply> own(Reply* reply)
+{
+    return Owned<Reply>(reply, &std::free);
+}
+
+xcb_connection_t* toolkitConnection()
+{
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+std::uint8_t xButtonOf(Qt::MouseButton button)
+{
+    switch (button) {
+    case Qt::LeftButton:
+        return 1;
+    case Qt::MiddleButton:
+        return 2;
+    case Qt::RightButton:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+double fromFixed(xcb_input_fp1616_t value)
+{
+    return value / 65536.0;
+}
+
+std::int16_t wholePixels(xcb_input_fp1616_t value)
+{
+    return static_cast<std::int16_t>(value >> 16);
+}
+
+} // namespace
+
+X11PointerFeed::X11PointerFeed(const char* displayName, QObject* parent)
+    : PointerFeedFacility(parent)
+{
+    connection_ = xcb_connect(displayName, nullptr);
+    if (xcb_connection_has_error(connection_)) {
+        return;
+    }
+    const xcb_query_extension_reply_t* input = xcb_get_extension_data(connection_, &xcb_input_id);
+    if (input == nullptr || input->present == 0) {
+        return;
+    }
+    const auto version = own(xcb_input_xi_query_version_reply(
+        connection_, xcb_input_xi_query_version(connection_, 2, 2), nullptr));
+    if (!version || version->major_version < 2) {
+        return;
+    }
+    inputOpcode_ = input->major_opcode;
+    notifier_
+        = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection_), QSocketNotifier::Read);
+    connect(notifier_.get(), &QSocketNotifier::activated, this, &X11PointerFeed::readEvents);
+}
+
+X11PointerFeed::~X11PointerFeed()
+{
+    stop();
+    notifier_.reset();
+    // Closing the connection drops a grab with it.
+    xcb_disconnect(connection_);
+}
+
+bool X11PointerFeed::isConnected() const
+{
+    return xcb_connection_has_error(connection_) == 0 && inputOpcode_ != 0;
+}
+
+bool X11PointerFeed::findPointerDevices()
+{
+    const auto devices = own(xcb_input_xi_query_device_reply(
+        connection_, xcb_input_xi_query_device(connection_, XCB_INPUT_DEVICE_ALL), nullptr));
+    if (!devices) {
+        return false;
+    }
+    master_ = 0;
+    slaves_.clear();
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> slavePointers; // device, its master
+    for (auto it = xcb_input_xi_query_device_infos_iterator(devices.get()); it.rem > 0;
+         xcb_input_xi_device_info_next(&it)) {
+        if (it.data->type == XCB_INPUT_DEVICE_TYPE_MASTER_POINTER && master_ == 0) {
+            master_ = it.data->deviceid;
+        } else if (it.data->type == XCB_INPUT_DEVICE_TYPE_SLAVE_POINTER) {
+            slavePointers.emplace_back(it.data->deviceid, it.data->attachment);
+        }
+    }
+    for (const auto& [device, attachment] : slavePointers) {
+        if (attachment == master_) {
+            slaves_.push_back(device);
+        }
+    }
+    return master_ != 0;
+}
+
+bool X11PointerFeed::follow(QWindow* window, Qt::MouseButton button)
+{
+    xcb_connection_t* toolkit = toolkitConnection();
+    const std::uint8_t xButton = xButtonOf(button);
+    if (!isConnected() || isFollowing() || window == nullptr || toolkit == nullptr || xButton == 0
+        || !findPointerDevices()) {
+        return false;
+    }
+    const auto xid = static_cast<xcb_window_t>(window->winId());
+
+    // The press left the toolkit holding implicit grabs of the master pointer and of the device
+    // the press came from; the server grants no other grab while they last.
+    xcb_input_xi_ungrab_device(toolkit, XCB_CURRENT_TIME, master_);
+    for (const std::uint16_t slave : slaves_) {
+        xcb_input_xi_ungrab_device(toolkit, XCB_CURRENT_TIME, slave);
+    }
+    // Its selection on the window, to be given back as it was. The reply also means the grabs are
+    // gone; until the grab below, moves still reach the toolkit through this selection.
+    const auto selected = own(xcb_input_xi_get_selected_events_reply(
+        toolkit, xcb_input_xi_get_selected_events(toolkit, xid), nullptr));
+    if (!selected) {
+        return false;
+    }
+    toolkitSelection_.clear();
+    for (auto it = xcb_input_xi_get_selected_events_masks_iterator(selected.get()); it.rem > 0;
+         xcb_input_event_mask_next(&it)) {
+        const std::uint32_t* words = xcb_input_event_mask_mask(it.data);
+        toolkitSelection_.push_back(
+            { it.data->deviceid, std::vector<std::uint32_t>(words, words + it.data->mask_len) });
+    }
+
+    std::uint32_t mask = XCB_INPUT_XI_EVENT_MASK_MOTION | XCB_INPUT_XI_EVENT_MASK_BUTTON_RELEASE;
+    const auto grab = own(xcb_input_xi_grab_device_reply(connection_,
+        xcb_input_xi_grab_device(connection_, xid, XCB_CURRENT_TIME, XCB_CURSOR_NONE, master_,
+            XCB_INPUT_GRAB_MODE_22_ASYNC, XCB_INPUT_GRAB_MODE_22_ASYNC, XCB_INPUT_GRAB_OWNER_NO_OWNER, 1,
+            &mask),
+        nullptr));
+    if (!grab || grab->status != XCB_GRAB_STATUS_SUCCESS) {
+        toolkitSelection_.clear();
+        return false;
+    }
+    window_ = window;
+    xid_ = xid;
+    button_ = xButton;
+    // The grab takes the master pointer's moves; the devices behind it would still send theirs to
+    // the window, and the toolkit would wake for each only to drop it.
+    selectOnToolkit(false);
+    // Waiting for the reply may have queued events that the socket will not announce again.
+    QTimer::singleShot(0, this, &X11PointerFeed::readEvents);
+    return true;
+}
+
+void X11PointerFeed::stop()
+{
+    if (!isFollowing()) {
+        return;
+    }
+    xcb_input_xi_ungrab_device(connection_, XCB_CURRENT_TIME, master_);
+    xcb_flush(connection_);
+    selectOnToolkit(true);
+    window_.clear();
+    toolkitSelection_.clear();
+}
+
+void X11PointerFeed::selectOnToolkit(bool withMotion)
+{
+    xcb_connection_t* toolkit = toolkitConnection();
+    if (toolkit == nullptr || toolkitSelection_.empty()) {
+        return;
+    }
+    // Each mask is a header word (device, length in words) followed by its words.
+    std::vector<std::uint32_t> words;
+    for (const Selection& selection : toolkitSelection_) {
+        xcb_input_event_mask_t header {};
+        header.deviceid = selection.device;
+        header.mask_len = static_cast<std::uint16_t>(selection.mask.size());
+        std::uint32_t headerWord = 0;
+        static_assert(sizeof header == sizeof headerWord);
+        std::memcpy(&headerWord, &header, sizeof header);
+        words.push_back(headerWord);
+        for (std::size_t i = 0; i < selection.mask.size(); ++i) {
+            const bool motionWord = i == 0 && !withMotion;
+            words.push_back(motionWord ? selection.mask[i] & ~std::uint32_t { XCB_INPUT_XI_EVENT_MASK_MOTION }
+                                       : selection.mask[i]);
+        }
+    }
+    xcb_input_xi_select_events(toolkit, xid_, static_cast<std::uint16_t>(toolkitSelection_.size()),
+        reinterpret_cast<const xcb_input_event_mask_t*>(words.data()));
+    xcb_flush(toolkit);
+}
+
+void X11PointerFeed::readEvents()
+{
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+        handle(event);
+        std::free(event);
+    }
+    if (!isConnected() && notifier_) {
+        notifier_->setEnabled(false);
+    }
+}
+
+void X11PointerFeed::handle(const xcb_generic_event_t* event)
+{
+    if ((event->response_type & 0x7f) != XCB_GE_GENERIC || !isFollowing()) {
+        return;
+    }
+    const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
+    if (generic->extension != inputOpcode_) {
+        return;
+    }
+    if (generic->event_type == XCB_INPUT_MOTION) {
+        const auto* motion = reinterpret_cast<const xcb_input_motion_event_t*>(event);
+        if (motion->event == xid_) {
+            const QPointF device(fromFixed(motion->event_x), fromFixed(motion->event_y));
+            Q_EMIT moved(device / window_->devicePixelRatio());
+        }
+        return;
+    }
+    if (generic->event_type == XCB_INPUT_BUTTON_RELEASE) {
+        const auto* release = reinterpret_cast<const xcb_input_button_release_event_t*>(event);
+        if (release->detail == button_) {
+            finish(*release);
+        }
+    }
+}
+
+void X11PointerFeed::finish(const xcb_input_button_release_event_t& release)
+{
+    const xcb_window_t xid = xid_;
+    stop();
+    // The toolkit saw the press, so it must see the release. With no event mask the server hands
+    // a sent event to the client that made the window: the toolkit.
+    xcb_button_release_event_t core {};
+    core.response_type = XCB_BUTTON_RELEASE;
+    core.detail = button_;
+    core.time = release.time;
+    core.root = release.root;
+    core.event = xid;
+    core.root_x = wholePixels(release.root_x);
+    core.root_y = wholePixels(release.root_y);
+    core.event_x = wholePixels(release.event_x);
+    core.event_y = wholePixels(release.event_y);
+    // The state before the event: the button still down, and the modifiers held.
+    core.state
+        = static_cast<std::uint16_t>((XCB_BUTTON_MASK_1 << (button_ - 1)) | (release.mods.effective & 0xff));
+    core.same_screen = 1;
+    xcb_send_event(connection_, 0, xid, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&core));
+    xcb_flush(connection_);
+}
+
+} // namespace pennoxa

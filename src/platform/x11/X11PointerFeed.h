@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/PointerFeedFacility.h"
+
+#include <QPointer>
+#include <QWindow>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+#include <xcb/xcb.h>
+#include <xcb/xinput.h>
+
+class QSocketNotifier;
+
+namespace pennoxa {
+
+// Follows a mouse stroke over its own X connection, read by the GUI thread as soon as the socket
+// has data: an active XInput2 grab of the master pointer makes the server send it the moves, which
+// then never reach the toolkit's connection. For that the toolkit's implicit grabs from the press
+// are released and its window stops asking for motion until the stroke ends. At the release the
+// window gets a core button release in its place, which the toolkit takes like any other.
+class X11PointerFeed final : public PointerFeedFacility {
+    Q_OBJECT
+
+public:
+    // Opens the connection to the named display (null: $DISPLAY).
+    explicit X11PointerFeed(const char* displayName = nullptr, QObject* parent = nullptr);
+    ~X11PointerFeed() override;
+    X11PointerFeed(const X11PointerFeed&) = delete;
+    X11PointerFeed& operator=(const X11PointerFeed&) = delete;
+
+    bool isConnected() const;
+    bool isFollowing() const { return !window_.isNull(); }
+
+    bool follow(QWindow* window, Qt::MouseButton button) override;
+    void stop() override;
+
+private:
+    struct Selection {
+        std::uint16_t device;
+        std::vector<std::uint32_t> mask;
+    };
+
+    void readEvents();
+    void handle(const xcb_generic_event_t* event);
+    void finish(const xcb_input_button_release_event_t& release);
+    void selectOnToolkit(bool withMotion);
+    bool findPointerDevices();
+
+    xcb_connection_t* connection_ = nullptr;
+    std::unique_ptr<QSocketNotifier> notifier_;
+    std::uint8_t inputOpcode_ = 0;
+    std::uint16_t master_ = 0;
+    std::vector<std::uint16_t> slaves_;
+    QPointer<QWindow> window_;
+    std::uint32_t xid_ = 0;
+    std::uint8_t button_ = 0;
+    std::vector<Selection> toolkitSelection_;
+};
+
+} // namespace pennoxa
