@@ -22,6 +22,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -65,6 +66,7 @@ public:
     QList<Qt::MouseButtons> moves; // the buttons each move Qt delivered said were down
     int releases = 0;
     Qt::MouseButtons buttonsAfterRelease = Qt::AllButtons;
+    QList<int> wheelSteps; // in eighths of a degree, upwards positive
 
 protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::darkCyan); }
@@ -73,6 +75,7 @@ protected:
         following = feed_.follow(windowHandle(), event->button());
     }
     void mouseMoveEvent(QMouseEvent* event) override { moves.append(event->buttons()); }
+    void wheelEvent(QWheelEvent* event) override { wheelSteps.append(event->angleDelta().y()); }
     void mouseReleaseEvent(QMouseEvent* event) override
     {
         ++releases;
@@ -493,6 +496,12 @@ TEST_F(X11HostTest, PointerFeedTakesAStrokesMovesAndGivesQtTheRelease)
     for (qsizetype i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(moved.at(i).at(0).toPointF(), expected.at(i)) << "move " << i;
     }
+    // The wheel still reaches Qt.
+    xdotool({ QStringLiteral("click"), QStringLiteral("4") });
+    xdotool({ QStringLiteral("click"), QStringLiteral("5") });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stroke.wheelSteps.size() == 2; }, 5000));
+    EXPECT_EQ(stroke.wheelSteps, (QList<int> { 120, -120 }));
+    EXPECT_TRUE(feed.isFollowing()) << "the wheel ended the stroke";
     QTest::qWait(100);
     EXPECT_EQ(stroke.moves.size(), movesThroughQt) << "Qt was sent the moves as well";
 

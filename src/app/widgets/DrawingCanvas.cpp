@@ -134,7 +134,11 @@ void DrawingCanvas::mousePressEvent(QMouseEvent* event)
     event->accept();
     const Pointer pointer = pointerOf(*event);
     pointerDown(pointer);
-    if (strokeInProgress_ && pointerFeed_ && pointer.kind == PointerKind::mouse) {
+    // Only a real mouse: a touch screen's presses come as mouse events too, but their moves do not
+    // come from the pointer the feed takes.
+    const bool mouse = event->pointingDevice() != nullptr
+        && event->pointingDevice()->type() == QInputDevice::DeviceType::Mouse;
+    if (strokeInProgress_ && pointerFeed_ && mouse) {
         pointerFeed_->follow(window()->windowHandle(), event->button());
     }
 }

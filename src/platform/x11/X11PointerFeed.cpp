@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <cstdlib>
 #include <cstring>
@@ -43,6 +44,21 @@ std::uint8_t xButtonOf(Qt::MouseButton button)
 double fromFixed(xcb_input_fp1616_t value)
 {
     return value / 65536.0;
+}
+
+// X reports the wheel as buttons 4 to 7, each click one step of 15 degrees.
+constexpr std::uint32_t firstWheelButton = 4;
+constexpr std::uint32_t lastWheelButton = 7;
+constexpr int wheelStep = 120;
+
+Qt::KeyboardModifiers modifiersOf(std::uint32_t state)
+{
+    Qt::KeyboardModifiers modifiers;
+    modifiers.setFlag(Qt::ShiftModifier, (state & XCB_MOD_MASK_SHIFT) != 0);
+    modifiers.setFlag(Qt::ControlModifier, (state & XCB_MOD_MASK_CONTROL) != 0);
+    modifiers.setFlag(Qt::AltModifier, (state & XCB_MOD_MASK_1) != 0);
+    modifiers.setFlag(Qt::MetaModifier, (state & XCB_MOD_MASK_4) != 0);
+    return modifiers;
 }
 
 std::int16_t wholePixels(xcb_input_fp1616_t value)
@@ -144,7 +160,8 @@ bool X11PointerFeed::follow(QWindow* window, Qt::MouseButton button)
             { it.data->deviceid, std::vector<std::uint32_t>(words, words + it.data->mask_len) });
     }
 
-    std::uint32_t mask = XCB_INPUT_XI_EVENT_MASK_MOTION | XCB_INPUT_XI_EVENT_MASK_BUTTON_RELEASE;
+    std::uint32_t mask = XCB_INPUT_XI_EVENT_MASK_MOTION | XCB_INPUT_XI_EVENT_MASK_BUTTON_PRESS
+        | XCB_INPUT_XI_EVENT_MASK_BUTTON_RELEASE;
     const auto grab = own(xcb_input_xi_grab_device_reply(connection_,
         xcb_input_xi_grab_device(connection_, xid, XCB_CURRENT_TIME, XCB_CURSOR_NONE, master_,
             XCB_INPUT_GRAB_MODE_22_ASYNC, XCB_INPUT_GRAB_MODE_22_ASYNC, XCB_INPUT_GRAB_OWNER_NO_OWNER, 1,
@@ -157,6 +174,7 @@ bool X11PointerFeed::follow(QWindow* window, Qt::MouseButton button)
     window_ = window;
     xid_ = xid;
     button_ = xButton;
+    heldButton_ = button;
     // The grab takes the master pointer's moves; the devices behind it would still send theirs to
     // the window, and the toolkit would wake for each only to drop it.
     selectOnToolkit(false);
@@ -206,9 +224,13 @@ void X11PointerFeed::selectOnToolkit(bool withMotion)
 
 void X11PointerFeed::readEvents()
 {
-    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+    // One read per wake-up: the socket notifier calls again when more arrives, and a second read
+    // would only come back empty.
+    xcb_generic_event_t* event = xcb_poll_for_event(connection_);
+    while (event != nullptr) {
         handle(event);
         std::free(event);
+        event = xcb_poll_for_queued_event(connection_);
     }
     if (!isConnected() && notifier_) {
         notifier_->setEnabled(false);
@@ -232,6 +254,13 @@ void X11PointerFeed::handle(const xcb_generic_event_t* event)
         }
         return;
     }
+    if (generic->event_type == XCB_INPUT_BUTTON_PRESS) {
+        const auto* press = reinterpret_cast<const xcb_input_button_press_event_t*>(event);
+        if (press->detail >= firstWheelButton && press->detail <= lastWheelButton) {
+            deliverWheel(*press);
+        }
+        return;
+    }
     if (generic->event_type == XCB_INPUT_BUTTON_RELEASE) {
         const auto* release = reinterpret_cast<const xcb_input_button_release_event_t*>(event);
         if (release->detail == button_) {
@@ -240,28 +269,47 @@ void X11PointerFeed::handle(const xcb_generic_event_t* event)
     }
 }
 
-void X11PointerFeed::finish(const xcb_input_button_release_event_t& release)
+void X11PointerFeed::deliverWheel(const xcb_input_button_press_event_t& press)
 {
-    const xcb_window_t xid = xid_;
-    stop();
-    // The toolkit saw the press, so it must see the release. With no event mask the server hands
-    // a sent event to the client that made the window: the toolkit.
+    // The grab takes the wheel too, and Qt reads the wheel from the devices' own moves, which its
+    // window no longer asks for: the window gets the step as Qt would have made it.
+    const bool up = press.detail == 4 || press.detail == 6;
+    const bool horizontal = press.detail >= 6;
+    const QPoint step(horizontal ? (up ? 1 : -1) * wheelStep : 0, horizontal ? 0 : (up ? 1 : -1) * wheelStep);
+    const QPointF position
+        = QPointF(fromFixed(press.event_x), fromFixed(press.event_y)) / window_->devicePixelRatio();
+    QWheelEvent wheel(position, window_->mapToGlobal(position), QPoint(), step, heldButton_,
+        modifiersOf(press.mods.effective), Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(window_, &wheel);
+}
+
+void X11PointerFeed::sendRelease(const xcb_input_button_release_event_t& from)
+{
     xcb_button_release_event_t core {};
     core.response_type = XCB_BUTTON_RELEASE;
-    core.detail = button_;
-    core.time = release.time;
-    core.root = release.root;
-    core.event = xid;
-    core.root_x = wholePixels(release.root_x);
-    core.root_y = wholePixels(release.root_y);
-    core.event_x = wholePixels(release.event_x);
-    core.event_y = wholePixels(release.event_y);
-    // The state before the event: the button still down, and the modifiers held.
+    core.detail = static_cast<xcb_button_t>(from.detail);
+    core.time = from.time;
+    core.root = from.root;
+    core.event = xid_;
+    core.root_x = wholePixels(from.root_x);
+    core.root_y = wholePixels(from.root_y);
+    core.event_x = wholePixels(from.event_x);
+    core.event_y = wholePixels(from.event_y);
+    // The state before the event: the stroke's button down, and the modifiers held.
     core.state
-        = static_cast<std::uint16_t>((XCB_BUTTON_MASK_1 << (button_ - 1)) | (release.mods.effective & 0xff));
+        = static_cast<std::uint16_t>((XCB_BUTTON_MASK_1 << (button_ - 1)) | (from.mods.effective & 0xff));
     core.same_screen = 1;
-    xcb_send_event(connection_, 0, xid, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&core));
+    // With no event mask the server hands a sent event to the client that made the window: the
+    // toolkit.
+    xcb_send_event(connection_, 0, xid_, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&core));
     xcb_flush(connection_);
+}
+
+void X11PointerFeed::finish(const xcb_input_button_release_event_t& release)
+{
+    stop();
+    // The toolkit saw the press, so it must see the release.
+    sendRelease(release);
 }
 
 } // namespace pennoxa

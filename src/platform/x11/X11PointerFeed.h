@@ -19,7 +19,8 @@ namespace pennoxa {
 // has data: an active XInput2 grab of the master pointer makes the server send it the moves, which
 // then never reach the toolkit's connection. For that the toolkit's implicit grabs from the press
 // are released and its window stops asking for motion until the stroke ends. At the release the
-// window gets a core button release in its place, which the toolkit takes like any other.
+// window gets a core button release in its place, which the toolkit takes like any other; so do
+// the wheel's clicks during the stroke, as wheel events.
 class X11PointerFeed final : public PointerFeedFacility {
     Q_OBJECT
 
@@ -45,6 +46,8 @@ private:
     void readEvents();
     void handle(const xcb_generic_event_t* event);
     void finish(const xcb_input_button_release_event_t& release);
+    void sendRelease(const xcb_input_button_release_event_t& from);
+    void deliverWheel(const xcb_input_button_press_event_t& press);
     void selectOnToolkit(bool withMotion);
     bool findPointerDevices();
 
@@ -56,6 +59,7 @@ private:
     QPointer<QWindow> window_;
     std::uint32_t xid_ = 0;
     std::uint8_t button_ = 0;
+    Qt::MouseButton heldButton_ = Qt::NoButton;
     std::vector<Selection> toolkitSelection_;
 };
 
