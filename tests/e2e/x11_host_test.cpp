@@ -533,6 +533,53 @@ TEST_F(X11HostTest, PointerFeedTakesAStrokesMovesAndGivesQtTheRelease)
     EXPECT_EQ(moved.size(), 3);
 }
 
+TEST_F(X11HostTest, PointerFeedTracksHoverAndFollowsAStrokeStartedWhileTracking)
+{
+    X11PointerFeed feed;
+    ASSERT_TRUE(feed.isConnected());
+    StrokeWindow stroke(feed);
+    stroke.setGeometry(QRect(primaryOrigin() + QPoint(100, 100), QSize(300, 200)));
+    stroke.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&stroke));
+    QSignalSpy moved(&feed, &PointerFeedFacility::moved);
+    const auto at = [&](int x, int y) {
+        const QPoint global = stroke.mapToGlobal(QPoint(x, y));
+        return QStringList { QStringLiteral("mousemove"), QString::number(global.x()),
+            QString::number(global.y()) };
+    };
+    xdotool(at(20, 30));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !stroke.moves.isEmpty(); }, 5000));
+
+    ASSERT_TRUE(feed.track(stroke.windowHandle()));
+    EXPECT_TRUE(feed.isTracking());
+    EXPECT_FALSE(qtSelectsMoves(stroke));
+    stroke.moves.clear();
+    xdotool(at(60, 40) + at(90, 70));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return moved.size() == 2; }, 5000)) << moved.size();
+    EXPECT_EQ(moved.at(1).at(0).toPointF(), QPointF(90, 70));
+    QTest::qWait(100);
+    EXPECT_TRUE(stroke.moves.isEmpty()) << "Qt was sent the hover moves as well";
+
+    // The press still reaches Qt, and the stroke is followed from there to the release.
+    xdotool({ QStringLiteral("mousedown"), QStringLiteral("1") });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return feed.isFollowing(); }, 5000)) << "the press was not followed";
+    xdotool(at(100, 80));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return moved.size() == 3; }, 5000)) << moved.size();
+    xdotool({ QStringLiteral("mouseup"), QStringLiteral("1") });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stroke.releases == 1; }, 5000)) << "Qt never saw the release";
+    EXPECT_FALSE(feed.isTracking() || feed.isFollowing());
+    EXPECT_TRUE(qtSelectsMoves(stroke)) << "Qt's selection was not given back";
+
+    // Tracking stopped by the program: Qt gets the moves again, the feed none.
+    ASSERT_TRUE(feed.track(stroke.windowHandle()));
+    feed.stop();
+    EXPECT_TRUE(qtSelectsMoves(stroke));
+    stroke.moves.clear();
+    xdotool(at(150, 100));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !stroke.moves.isEmpty(); }, 5000)) << "Qt gets no moves";
+    EXPECT_EQ(moved.size(), 3);
+}
+
 TEST_F(X11HostTest, StaysAboveWhateverLevelIsAskedFor)
 {
     showOverlay(QRectF(0, 0, 300, 200));

@@ -217,6 +217,42 @@ TEST_F(DrawingCanvasTest, AMouseStrokeTakesItsMovesFromThePointerFeed)
     ASSERT_TRUE(feed.following);
     top.hide();
     EXPECT_FALSE(feed.following);
+    pointer::release(top, { 70, 110 }); // QTest keeps the button down for the next test otherwise
+}
+
+TEST_F(DrawingCanvasTest, HoverComesFromThePointerFeedWhileThePointerIsOverTheCanvasItself)
+{
+    pennoxa::testing::FakePointerFeed feed;
+    canvas->setPointerFeed(&feed);
+    model.setTool(DrawingTool::freehand);
+
+    pointer::move(top, { 100, 100 });
+    ASSERT_EQ(feed.tracking, top.windowHandle()) << "a move over the canvas did not hand hover to the feed";
+    Q_EMIT feed.moved({ 150, 120 });
+    EXPECT_EQ(canvas->hoverPosition(), QPointF(150, 120));
+
+    // Something above the canvas, like the toolbar, gets its moves from Qt.
+    QWidget above(&top);
+    above.setGeometry(200, 200, 50, 50);
+    above.show();
+    Q_EMIT feed.moved({ 210, 210 });
+    EXPECT_EQ(feed.tracking, nullptr);
+    EXPECT_EQ(canvas->hoverPosition(), QPointF(150, 120));
+
+    // A press while tracking follows the stroke.
+    pointer::move(top, { 105, 100 });
+    ASSERT_TRUE(feed.tracking);
+    pointer::press(top, { 105, 100 });
+    EXPECT_TRUE(feed.following);
+    pointer::release(top, { 105, 100 });
+
+    // The cursor tool leaves the pointer to whatever is under it.
+    pointer::move(top, { 110, 100 });
+    ASSERT_TRUE(feed.tracking);
+    model.setTool(DrawingTool::cursor);
+    EXPECT_EQ(feed.tracking, nullptr);
+    pointer::move(top, { 120, 100 });
+    EXPECT_EQ(feed.tracking, nullptr);
 }
 
 TEST_F(DrawingCanvasTest, StylusBarrelButtonErasesForOneStrokeOnly)

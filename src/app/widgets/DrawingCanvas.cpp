@@ -134,11 +134,7 @@ void DrawingCanvas::mousePressEvent(QMouseEvent* event)
     event->accept();
     const Pointer pointer = pointerOf(*event);
     pointerDown(pointer);
-    // Only a real mouse: a touch screen's presses come as mouse events too, but their moves do not
-    // come from the pointer the feed takes.
-    const bool mouse = event->pointingDevice() != nullptr
-        && event->pointingDevice()->type() == QInputDevice::DeviceType::Mouse;
-    if (strokeInProgress_ && pointerFeed_ && mouse) {
+    if (strokeInProgress_ && pointerFeed_ && isMouse(*event)) {
         pointerFeed_->follow(window()->windowHandle(), event->button());
     }
 }
@@ -152,6 +148,11 @@ void DrawingCanvas::setPointerFeed(PointerFeedFacility* feed)
     pointerFeed_ = feed;
     if (feed != nullptr) {
         connect(feed, &PointerFeedFacility::moved, this, [this](QPointF inWindow) {
+            if (!strokeInProgress_ && window()->childAt(inWindow.toPoint()) != this) {
+                // The toolbar or an element: Qt gives them their moves.
+                pointerFeed_->stop();
+                return;
+            }
             pointerMove({ mapFrom(window(), inWindow), PointerKind::mouse, false });
         });
     }
@@ -161,6 +162,20 @@ void DrawingCanvas::mouseMoveEvent(QMouseEvent* event)
 {
     event->accept();
     pointerMove(pointerOf(*event));
+    // Over the canvas itself the feed brings the next moves; the first move onto anything else
+    // hands them back.
+    if (pointerFeed_ && event->buttons() == Qt::NoButton && isMouse(*event)
+        && model_.currentTool() != DrawingTool::cursor) {
+        pointerFeed_->track(window()->windowHandle());
+    }
+}
+
+bool DrawingCanvas::isMouse(const QMouseEvent& event)
+{
+    // A touch screen's presses and moves come as mouse events too, but not from the pointer the
+    // feed takes.
+    return event.pointingDevice() != nullptr
+        && event.pointingDevice()->type() == QInputDevice::DeviceType::Mouse;
 }
 
 void DrawingCanvas::mouseReleaseEvent(QMouseEvent* event)
@@ -290,12 +305,18 @@ void DrawingCanvas::hideEvent(QHideEvent* event)
     if (strokeInProgress_ || temporaryEraser_) {
         pointerUp();
     }
+    if (pointerFeed_) {
+        pointerFeed_->stop();
+    }
     tabletOwned_ = false;
     QWidget::hideEvent(event);
 }
 
 void DrawingCanvas::leaveEvent(QEvent*)
 {
+    if (pointerFeed_ && !strokeInProgress_) {
+        pointerFeed_->stop();
+    }
     setHoverPosition(std::nullopt);
 }
 
@@ -411,6 +432,10 @@ void DrawingCanvas::rebuild()
     }
     buildTextEntryBox();
     buildPointerFollowers();
+    // With the cursor tool the pointer belongs to whatever it is over.
+    if (pointerFeed_ && !strokeInProgress_ && tool == DrawingTool::cursor) {
+        pointerFeed_->stop();
+    }
     // Raising repaints, so the order is only set again when a layer widget was added.
     if (needsRestack_) {
         needsRestack_ = false;

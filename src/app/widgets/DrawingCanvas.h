@@ -74,6 +74,7 @@ private:
     static Pointer pointerOf(const QMouseEvent& event);
     static Pointer pointerOf(const QTabletEvent& event);
     static bool isLikelyInvertedStylus(const Pointer& pointer);
+    static bool isMouse(const QMouseEvent& event);
 
     void pointerDown(const Pointer& pointer);
     void pointerMove(const Pointer& pointer);

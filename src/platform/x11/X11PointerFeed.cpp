@@ -129,24 +129,9 @@ bool X11PointerFeed::findPointerDevices()
     return master_ != 0;
 }
 
-bool X11PointerFeed::follow(QWindow* window, Qt::MouseButton button)
+bool X11PointerFeed::saveToolkitSelection(xcb_window_t xid)
 {
     xcb_connection_t* toolkit = toolkitConnection();
-    const std::uint8_t xButton = xButtonOf(button);
-    if (!isConnected() || isFollowing() || window == nullptr || toolkit == nullptr || xButton == 0
-        || !findPointerDevices()) {
-        return false;
-    }
-    const auto xid = static_cast<xcb_window_t>(window->winId());
-
-    // The press left the toolkit holding implicit grabs of the master pointer and of the device
-    // the press came from; the server grants no other grab while they last.
-    xcb_input_xi_ungrab_device(toolkit, XCB_CURRENT_TIME, master_);
-    for (const std::uint16_t slave : slaves_) {
-        xcb_input_xi_ungrab_device(toolkit, XCB_CURRENT_TIME, slave);
-    }
-    // Its selection on the window, to be given back as it was. The reply also means the grabs are
-    // gone; until the grab below, moves still reach the toolkit through this selection.
     const auto selected = own(xcb_input_xi_get_selected_events_reply(
         toolkit, xcb_input_xi_get_selected_events(toolkit, xid), nullptr));
     if (!selected) {
@@ -159,6 +144,76 @@ bool X11PointerFeed::follow(QWindow* window, Qt::MouseButton button)
         toolkitSelection_.push_back(
             { it.data->deviceid, std::vector<std::uint32_t>(words, words + it.data->mask_len) });
     }
+    return true;
+}
+
+void X11PointerFeed::selectOwnMoves(bool on)
+{
+    struct {
+        xcb_input_event_mask_t header;
+        std::uint32_t mask;
+    } selection {};
+    selection.header.deviceid = XCB_INPUT_DEVICE_ALL_MASTER;
+    selection.header.mask_len = 1;
+    selection.mask = on ? XCB_INPUT_XI_EVENT_MASK_MOTION : 0;
+    xcb_input_xi_select_events(connection_, xid_, 1, &selection.header);
+    xcb_flush(connection_);
+}
+
+bool X11PointerFeed::track(QWindow* window)
+{
+    xcb_connection_t* toolkit = toolkitConnection();
+    if (!isConnected() || window == nullptr || toolkit == nullptr || mode_ == Mode::following) {
+        return false;
+    }
+    const auto xid = static_cast<xcb_window_t>(window->winId());
+    if (mode_ == Mode::tracking) {
+        if (xid == xid_) {
+            return true;
+        }
+        stop();
+    }
+    if (!saveToolkitSelection(xid)) {
+        return false;
+    }
+    window_ = window;
+    xid_ = xid;
+    mode_ = Mode::tracking;
+    // Ours first, so that no move falls between the two.
+    selectOwnMoves(true);
+    selectOnToolkit(false);
+    return true;
+}
+
+bool X11PointerFeed::follow(QWindow* window, Qt::MouseButton button)
+{
+    xcb_connection_t* toolkit = toolkitConnection();
+    const std::uint8_t xButton = xButtonOf(button);
+    if (!isConnected() || mode_ == Mode::following || window == nullptr || toolkit == nullptr || xButton == 0
+        || !findPointerDevices()) {
+        return false;
+    }
+    const auto xid = static_cast<xcb_window_t>(window->winId());
+    if (mode_ == Mode::tracking && xid != xid_) {
+        stop();
+    }
+
+    // The press left the toolkit holding implicit grabs of the master pointer and of the device
+    // the press came from; the server grants no other grab while they last.
+    xcb_input_xi_ungrab_device(toolkit, XCB_CURRENT_TIME, master_);
+    for (const std::uint16_t slave : slaves_) {
+        xcb_input_xi_ungrab_device(toolkit, XCB_CURRENT_TIME, slave);
+    }
+    // The toolkit's selection on the window, to be given back as it was (while tracking it is
+    // already kept). The reply also means the grabs are gone; until the grab below, moves still
+    // arrive through the selections.
+    if (mode_ == Mode::idle) {
+        if (!saveToolkitSelection(xid)) {
+            return false;
+        }
+    } else {
+        own(xcb_get_input_focus_reply(toolkit, xcb_get_input_focus(toolkit), nullptr));
+    }
 
     std::uint32_t mask = XCB_INPUT_XI_EVENT_MASK_MOTION | XCB_INPUT_XI_EVENT_MASK_BUTTON_PRESS
         | XCB_INPUT_XI_EVENT_MASK_BUTTON_RELEASE;
@@ -168,16 +223,23 @@ bool X11PointerFeed::follow(QWindow* window, Qt::MouseButton button)
             &mask),
         nullptr));
     if (!grab || grab->status != XCB_GRAB_STATUS_SUCCESS) {
-        toolkitSelection_.clear();
+        // Tracking, if it was on, goes on bringing the moves.
+        if (mode_ == Mode::idle) {
+            toolkitSelection_.clear();
+        }
         return false;
     }
+    const bool wasTracking = mode_ == Mode::tracking;
     window_ = window;
     xid_ = xid;
     button_ = xButton;
     heldButton_ = button;
+    mode_ = Mode::following;
     // The grab takes the master pointer's moves; the devices behind it would still send theirs to
     // the window, and the toolkit would wake for each only to drop it.
-    selectOnToolkit(false);
+    if (!wasTracking) {
+        selectOnToolkit(false);
+    }
     // Waiting for the reply may have queued events that the socket will not announce again.
     QTimer::singleShot(0, this, &X11PointerFeed::readEvents);
     return true;
@@ -185,12 +247,15 @@ bool X11PointerFeed::follow(QWindow* window, Qt::MouseButton button)
 
 void X11PointerFeed::stop()
 {
-    if (!isFollowing()) {
+    if (mode_ == Mode::idle) {
         return;
     }
-    xcb_input_xi_ungrab_device(connection_, XCB_CURRENT_TIME, master_);
-    xcb_flush(connection_);
+    if (mode_ == Mode::following) {
+        xcb_input_xi_ungrab_device(connection_, XCB_CURRENT_TIME, master_);
+    }
+    selectOwnMoves(false);
     selectOnToolkit(true);
+    mode_ = Mode::idle;
     window_.clear();
     toolkitSelection_.clear();
 }
@@ -239,7 +304,7 @@ void X11PointerFeed::readEvents()
 
 void X11PointerFeed::handle(const xcb_generic_event_t* event)
 {
-    if ((event->response_type & 0x7f) != XCB_GE_GENERIC || !isFollowing()) {
+    if ((event->response_type & 0x7f) != XCB_GE_GENERIC || mode_ == Mode::idle || window_.isNull()) {
         return;
     }
     const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
@@ -252,6 +317,9 @@ void X11PointerFeed::handle(const xcb_generic_event_t* event)
             const QPointF device(fromFixed(motion->event_x), fromFixed(motion->event_y));
             Q_EMIT moved(device / window_->devicePixelRatio());
         }
+        return;
+    }
+    if (mode_ != Mode::following) {
         return;
     }
     if (generic->event_type == XCB_INPUT_BUTTON_PRESS) {

@@ -15,12 +15,12 @@ class QSocketNotifier;
 
 namespace pennoxa {
 
-// Follows a mouse stroke over its own X connection, read by the GUI thread as soon as the socket
-// has data: an active XInput2 grab of the master pointer makes the server send it the moves, which
-// then never reach the toolkit's connection. For that the toolkit's implicit grabs from the press
-// are released and its window stops asking for motion until the stroke ends. At the release the
-// window gets a core button release in its place, which the toolkit takes like any other; so do
-// the wheel's clicks during the stroke, as wheel events.
+// Brings the pointer's moves over its own X connection, read by the GUI thread as soon as the
+// socket has data, while the toolkit's window stops asking for them. Tracking (no button held)
+// selects the master pointer's moves on the window. Following a mouse stroke takes an active
+// XInput2 grab of the master pointer, after releasing the toolkit's implicit grabs from the press;
+// at the release the window gets a core button release in its place, which the toolkit takes like
+// any other, and the wheel's clicks during the stroke reach it as wheel events.
 class X11PointerFeed final : public PointerFeedFacility {
     Q_OBJECT
 
@@ -32,12 +32,15 @@ public:
     X11PointerFeed& operator=(const X11PointerFeed&) = delete;
 
     bool isConnected() const;
-    bool isFollowing() const { return !window_.isNull(); }
+    bool isFollowing() const { return mode_ == Mode::following; }
+    bool isTracking() const { return mode_ == Mode::tracking; }
 
+    bool track(QWindow* window) override;
     bool follow(QWindow* window, Qt::MouseButton button) override;
     void stop() override;
 
 private:
+    enum class Mode { idle, tracking, following };
     struct Selection {
         std::uint16_t device;
         std::vector<std::uint32_t> mask;
@@ -48,7 +51,9 @@ private:
     void finish(const xcb_input_button_release_event_t& release);
     void sendRelease(const xcb_input_button_release_event_t& from);
     void deliverWheel(const xcb_input_button_press_event_t& press);
+    bool saveToolkitSelection(xcb_window_t xid);
     void selectOnToolkit(bool withMotion);
+    void selectOwnMoves(bool on);
     bool findPointerDevices();
 
     xcb_connection_t* connection_ = nullptr;
@@ -56,6 +61,7 @@ private:
     std::uint8_t inputOpcode_ = 0;
     std::uint16_t master_ = 0;
     std::vector<std::uint16_t> slaves_;
+    Mode mode_ = Mode::idle;
     QPointer<QWindow> window_;
     std::uint32_t xid_ = 0;
     std::uint8_t button_ = 0;
