@@ -124,6 +124,13 @@ void xdotool(const QStringList& arguments)
     run(QStringLiteral("xdotool"), arguments);
 }
 
+// xdotool's arguments for a move to a point of a widget.
+QStringList moveTo(const QWidget& widget, int x, int y)
+{
+    const QPoint global = widget.mapToGlobal(QPoint(x, y));
+    return { QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()) };
+}
+
 // Where the primary display's top-left lies on the X screen; program coordinates start there.
 QPoint primaryOrigin()
 {
@@ -153,6 +160,7 @@ protected:
 
     void TearDown() override
     {
+        strokeWindow.reset();
         desktopPatch.reset();
         channels.reset();
         capture.reset();
@@ -167,6 +175,16 @@ protected:
         desktopPatch->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(desktopPatch.get()));
         return *desktopPatch;
+    }
+
+    // A window over a corner of the primary display whose presses start strokes the feed follows.
+    StrokeWindow& showStrokeWindow()
+    {
+        strokeWindow = std::make_unique<StrokeWindow>(feed);
+        strokeWindow->setGeometry(QRect(primaryOrigin() + QPoint(100, 100), QSize(300, 200)));
+        strokeWindow->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(strokeWindow.get()));
+        return *strokeWindow;
     }
 
     // The overlay over a corner of the primary display, showing a red patch.
@@ -187,6 +205,8 @@ protected:
     std::unique_ptr<X11OverlayCapture> capture;
     std::unique_ptr<HostChannels> channels;
     std::unique_ptr<Patch> desktopPatch;
+    X11PointerFeed feed;
+    std::unique_ptr<StrokeWindow> strokeWindow;
 };
 
 TEST_F(X11HostTest, ScreenChannelAndTotalBoundsUseThePrimaryDisplaysOrigin)
@@ -469,18 +489,10 @@ TEST_F(X11HostTest, RingWindowShowsItsFramesUnderTheOverlayAndTakesNoClick)
 
 TEST_F(X11HostTest, PointerFeedTakesAStrokesMovesAndGivesQtTheRelease)
 {
-    X11PointerFeed feed;
     ASSERT_TRUE(feed.isConnected());
-    StrokeWindow stroke(feed);
-    stroke.setGeometry(QRect(primaryOrigin() + QPoint(100, 100), QSize(300, 200)));
-    stroke.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&stroke));
+    StrokeWindow& stroke = showStrokeWindow();
     QSignalSpy moved(&feed, &PointerFeedFacility::moved);
-    const auto at = [&](int x, int y) {
-        const QPoint global = stroke.mapToGlobal(QPoint(x, y));
-        return QStringList { QStringLiteral("mousemove"), QString::number(global.x()),
-            QString::number(global.y()) };
-    };
+    const auto at = [&stroke](int x, int y) { return moveTo(stroke, x, y); };
 
     ASSERT_TRUE(qtSelectsMoves(stroke));
     xdotool(at(20, 30));
@@ -535,18 +547,10 @@ TEST_F(X11HostTest, PointerFeedTakesAStrokesMovesAndGivesQtTheRelease)
 
 TEST_F(X11HostTest, PointerFeedTracksHoverAndFollowsAStrokeStartedWhileTracking)
 {
-    X11PointerFeed feed;
     ASSERT_TRUE(feed.isConnected());
-    StrokeWindow stroke(feed);
-    stroke.setGeometry(QRect(primaryOrigin() + QPoint(100, 100), QSize(300, 200)));
-    stroke.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&stroke));
+    StrokeWindow& stroke = showStrokeWindow();
     QSignalSpy moved(&feed, &PointerFeedFacility::moved);
-    const auto at = [&](int x, int y) {
-        const QPoint global = stroke.mapToGlobal(QPoint(x, y));
-        return QStringList { QStringLiteral("mousemove"), QString::number(global.x()),
-            QString::number(global.y()) };
-    };
+    const auto at = [&stroke](int x, int y) { return moveTo(stroke, x, y); };
     xdotool(at(20, 30));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !stroke.moves.isEmpty(); }, 5000));
 
