@@ -50,6 +50,8 @@ double fromFixed(xcb_input_fp1616_t value)
 constexpr std::uint32_t firstWheelButton = 4;
 constexpr std::uint32_t lastWheelButton = 7;
 constexpr int wheelStep = 120;
+// How long moves may wait to be read together.
+constexpr int batchMs = 4;
 
 Qt::KeyboardModifiers modifiersOf(std::uint32_t state)
 {
@@ -88,6 +90,13 @@ X11PointerFeed::X11PointerFeed(const char* displayName, QObject* parent)
     notifier_
         = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection_), QSocketNotifier::Read);
     connect(notifier_.get(), &QSocketNotifier::activated, this, &X11PointerFeed::readEvents);
+    batch_.setSingleShot(true);
+    batch_.setInterval(batchMs);
+    batch_.setTimerType(Qt::PreciseTimer);
+    connect(&batch_, &QTimer::timeout, this, [this] {
+        notifier_->setEnabled(true);
+        readEvents();
+    });
 }
 
 X11PointerFeed::~X11PointerFeed()
@@ -256,6 +265,11 @@ void X11PointerFeed::stop()
     selectOwnMoves(false);
     selectOnToolkit(true);
     mode_ = Mode::idle;
+    // Whatever comes now is read at once.
+    if (batch_.isActive()) {
+        batch_.stop();
+        notifier_->setEnabled(true);
+    }
     window_.clear();
     toolkitSelection_.clear();
 }
@@ -292,13 +306,22 @@ void X11PointerFeed::readEvents()
     // One read per wake-up: the socket notifier calls again when more arrives, and a second read
     // would only come back empty.
     xcb_generic_event_t* event = xcb_poll_for_event(connection_);
+    const bool any = event != nullptr;
     while (event != nullptr) {
         handle(event);
         std::free(event);
         event = xcb_poll_for_queued_event(connection_);
     }
-    if (!isConnected() && notifier_) {
+    if (!isConnected()) {
         notifier_->setEnabled(false);
+        return;
+    }
+    // A mouse sends hundreds of moves a second. Reading them a few at a time, at most once per
+    // batch interval, spares the GUI thread a wake-up for each; the delay stays well inside a
+    // display frame.
+    if (any && mode_ != Mode::idle) {
+        notifier_->setEnabled(false);
+        batch_.start();
     }
 }
 

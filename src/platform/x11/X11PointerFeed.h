@@ -3,6 +3,7 @@
 #include "platform/PointerFeedFacility.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QWindow>
 
 #include <cstdint>
@@ -58,6 +59,7 @@ private:
 
     xcb_connection_t* connection_ = nullptr;
     std::unique_ptr<QSocketNotifier> notifier_;
+    QTimer batch_;
     std::uint8_t inputOpcode_ = 0;
     std::uint16_t master_ = 0;
     std::vector<std::uint16_t> slaves_;
