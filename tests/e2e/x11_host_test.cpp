@@ -63,6 +63,7 @@ public:
         setMouseTracking(true);
     }
     bool following = false;
+    int presses = 0;
     QList<Qt::MouseButtons> moves; // the buttons each move Qt delivered said were down
     int releases = 0;
     Qt::MouseButtons buttonsAfterRelease = Qt::AllButtons;
@@ -72,6 +73,7 @@ protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::darkCyan); }
     void mousePressEvent(QMouseEvent* event) override
     {
+        ++presses;
         following = feed_.follow(windowHandle(), event->button());
     }
     void mouseMoveEvent(QMouseEvent* event) override { moves.append(event->buttons()); }
@@ -543,6 +545,24 @@ TEST_F(X11HostTest, PointerFeedTakesAStrokesMovesAndGivesQtTheRelease)
     ASSERT_TRUE(QTest::qWaitFor([&] { return stroke.releases == 2; }, 5000)) << "the release went missing";
     EXPECT_GT(stroke.moves.size(), beforeRelease) << "the moves stayed away from Qt";
     EXPECT_EQ(moved.size(), 3);
+}
+
+TEST_F(X11HostTest, PointerFeedLetsGoOfAPressWhoseButtonIsAlreadyUp)
+{
+    ASSERT_TRUE(feed.isConnected());
+    StrokeWindow& stroke = showStrokeWindow();
+    // Qt reads the press only after the release has happened: a busy moment, or a quick click.
+    xdotool(moveTo(stroke, 40, 50)
+        + QStringList { QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mouseup"),
+            QStringLiteral("1") });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stroke.releases == 1; }, 5000)) << "Qt never saw the release";
+    EXPECT_FALSE(stroke.following) << "followed a stroke whose button was already up";
+    EXPECT_FALSE(feed.isFollowing());
+    EXPECT_TRUE(qtSelectsMoves(stroke));
+
+    xdotool({ QStringLiteral("click"), QStringLiteral("1") });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stroke.presses == 2 && stroke.releases == 2; }, 5000))
+        << "the next click went missing";
 }
 
 TEST_F(X11HostTest, PointerFeedTracksHoverAndFollowsAStrokeStartedWhileTracking)

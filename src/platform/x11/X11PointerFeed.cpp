@@ -249,9 +249,38 @@ bool X11PointerFeed::follow(QWindow* window, Qt::MouseButton button)
     if (!wasTracking) {
         selectOnToolkit(false);
     }
-    // Waiting for the reply may have queued events that the socket will not announce again.
+    // The press may have waited in the toolkit's queue while the button went up again: then its
+    // release is on its way to the toolkit, and a grab without the button would swallow the next
+    // press. Everything the server sent before this reply is in the queue by now, so a release
+    // that reached the grab is handled below.
+    if (!isHeld(xButton)) {
+        drainQueued();
+        stop();
+        return false;
+    }
+    // Waiting for the replies may have queued events that the socket will not announce again.
     QTimer::singleShot(0, this, &X11PointerFeed::readEvents);
     return true;
+}
+
+bool X11PointerFeed::isHeld(std::uint8_t button)
+{
+    const auto pointer = own(xcb_input_xi_query_pointer_reply(
+        connection_, xcb_input_xi_query_pointer(connection_, xid_, master_), nullptr));
+    if (!pointer) {
+        return false;
+    }
+    const std::uint32_t* buttons = xcb_input_xi_query_pointer_buttons(pointer.get());
+    const int words = xcb_input_xi_query_pointer_buttons_length(pointer.get());
+    return button / 32 < words && (buttons[button / 32] & (1U << (button % 32))) != 0;
+}
+
+void X11PointerFeed::drainQueued()
+{
+    while (xcb_generic_event_t* event = xcb_poll_for_queued_event(connection_)) {
+        handle(event);
+        std::free(event);
+    }
 }
 
 void X11PointerFeed::stop()

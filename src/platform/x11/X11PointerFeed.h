@@ -56,6 +56,8 @@ private:
     void selectOnToolkit(bool withMotion);
     void selectOwnMoves(bool on);
     bool findPointerDevices();
+    bool isHeld(std::uint8_t button);
+    void drainQueued();
 
     xcb_connection_t* connection_ = nullptr;
     std::unique_ptr<QSocketNotifier> notifier_;
