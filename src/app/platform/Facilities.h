@@ -20,7 +20,7 @@ struct Facilities {
     ScreenCaptureFacility* screenCapture = nullptr;
     // Without it the canvas paints the cursor ring itself, through the overlay's repaints.
     RingDisplayFacility* ringDisplay = nullptr;
-    // Without it a mouse stroke's moves come through the toolkit's input path.
+    // Without it the mouse's moves over the canvas come through the toolkit's input path.
     PointerFeedFacility* pointerFeed = nullptr;
     // The deployment's crash-report endpoint (a Sentry DSN); empty: no report ever leaves.
     QString crashReportEndpoint;
