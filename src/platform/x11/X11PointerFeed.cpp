@@ -241,8 +241,7 @@ bool X11PointerFeed::follow(QWindow* window, Qt::MouseButton button)
     const bool wasTracking = mode_ == Mode::tracking;
     window_ = window;
     xid_ = xid;
-    button_ = xButton;
-    heldButton_ = button;
+    button_ = button;
     mode_ = Mode::following;
     // The grab takes the master pointer's moves; the devices behind it would still send theirs to
     // the window, and the toolkit would wake for each only to drop it.
@@ -336,10 +335,10 @@ void X11PointerFeed::readEvents()
     // would only come back empty.
     xcb_generic_event_t* event = xcb_poll_for_event(connection_);
     const bool any = event != nullptr;
-    while (event != nullptr) {
+    if (any) {
         handle(event);
         std::free(event);
-        event = xcb_poll_for_queued_event(connection_);
+        drainQueued();
     }
     if (!isConnected()) {
         notifier_->setEnabled(false);
@@ -383,7 +382,7 @@ void X11PointerFeed::handle(const xcb_generic_event_t* event)
     }
     if (generic->event_type == XCB_INPUT_BUTTON_RELEASE) {
         const auto* release = reinterpret_cast<const xcb_input_button_release_event_t*>(event);
-        if (release->detail == button_) {
+        if (release->detail == xButtonOf(button_)) {
             finish(*release);
         }
     }
@@ -398,7 +397,7 @@ void X11PointerFeed::deliverWheel(const xcb_input_button_press_event_t& press)
     const QPoint step(horizontal ? (up ? 1 : -1) * wheelStep : 0, horizontal ? 0 : (up ? 1 : -1) * wheelStep);
     const QPointF position
         = QPointF(fromFixed(press.event_x), fromFixed(press.event_y)) / window_->devicePixelRatio();
-    QWheelEvent wheel(position, window_->mapToGlobal(position), QPoint(), step, heldButton_,
+    QWheelEvent wheel(position, window_->mapToGlobal(position), QPoint(), step, button_,
         modifiersOf(press.mods.effective), Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(window_, &wheel);
 }
@@ -416,8 +415,8 @@ void X11PointerFeed::sendRelease(const xcb_input_button_release_event_t& from)
     core.event_x = wholePixels(from.event_x);
     core.event_y = wholePixels(from.event_y);
     // The state before the event: the stroke's button down, and the modifiers held.
-    core.state
-        = static_cast<std::uint16_t>((XCB_BUTTON_MASK_1 << (button_ - 1)) | (from.mods.effective & 0xff));
+    core.state = static_cast<std::uint16_t>(
+        (XCB_BUTTON_MASK_1 << (xButtonOf(button_) - 1)) | (from.mods.effective & 0xff));
     core.same_screen = 1;
     // With no event mask the server hands a sent event to the client that made the window: the
     // toolkit.

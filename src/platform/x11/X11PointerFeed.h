@@ -68,8 +68,7 @@ private:
     Mode mode_ = Mode::idle;
     QPointer<QWindow> window_;
     std::uint32_t xid_ = 0;
-    std::uint8_t button_ = 0;
-    Qt::MouseButton heldButton_ = Qt::NoButton;
+    Qt::MouseButton button_ = Qt::NoButton;
     std::vector<Selection> toolkitSelection_;
 };
 
