@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # build
   build-essential cmake ninja-build pkg-config clang-format
+  # a rebuild of unchanged sources comes from the cache (optional: the build works without it)
+  ccache
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-websockets-dev
   qt6-qpa-plugins libqt6svg6 libgl-dev
   rapidjson-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
