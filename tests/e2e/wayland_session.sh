@@ -44,6 +44,9 @@ if [ "$(id -u)" -eq 0 ]; then
     exit 77
   fi
   compositor_user=(runuser -u "$e2e_user" --)
+  # XWayland's socket folder, as an X server run by root makes it: made by the compositor's user
+  # instead, it would not let other users' X servers in.
+  [ -d /tmp/.X11-unix ] || install -d -m 1777 /tmp/.X11-unix
 fi
 
 source "$(dirname "$0")/session_common.sh"
