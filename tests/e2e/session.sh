@@ -15,6 +15,15 @@ if [ $# -eq 0 ]; then
   exit 2
 fi
 
+# A loopback of its own for every session: one test's Pennoxa never meets the focus or bridge port
+# of another's, so sessions run side by side.
+if [ "$(id -u)" -eq 0 ] && [ -z "${E2E_OWN_NETWORK:-}" ] && unshare --net true 2>/dev/null; then
+  E2E_OWN_NETWORK=1 exec unshare --net -- "$0" "$@"
+fi
+if [ -n "${E2E_OWN_NETWORK:-}" ]; then
+  ip link set lo up
+fi
+
 for tool in Xvfb xrandr dbus-daemon openbox picom tint2 xprop xwininfo xdotool; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "$tool is missing; run scripts/install-deps.sh" >&2
