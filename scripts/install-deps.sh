@@ -28,6 +28,8 @@ packages=(
   qt6-wayland
   # end-to-end X session
   xvfb xauth openbox picom tint2 xdotool x11-utils x11-xserver-utils wmctrl
+  # each session brings up a loopback of its own in a private network namespace
+  iproute2
   xclip imagemagick desktop-file-utils dbus-x11 fonts-dejavu-core
   # the Debian package: dpkg-shlibdeps, cpack's ELF detection, its checks and the metadata validator
   dpkg-dev file lintian appstream
