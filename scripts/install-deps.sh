@@ -21,6 +21,8 @@ packages=(
   # end-to-end X session
   xvfb xauth openbox picom tint2 xdotool x11-utils x11-xserver-utils wmctrl
   xclip imagemagick desktop-file-utils dbus-x11 fonts-dejavu-core
+  # a dead-key keyboard layout in the session (setxkbmap) for typed text
+  x11-xkb-utils
   # the Debian package: dpkg-shlibdeps, cpack's ELF detection, its checks and the metadata validator
   dpkg-dev file lintian appstream
   # starts the installed program from its desktop entries in the package test

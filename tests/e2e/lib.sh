@@ -47,6 +47,15 @@ start_pennoxa() {
   OVERLAY=$(overlay_window)
 }
 
+# Gives the overlay the keyboard and rests the pointer on the toolbar, where the shortcuts are live.
+focus_overlay_over_toolbar() {
+  focused() { [ $(($(xdotool getwindowfocus))) -eq $((OVERLAY)) ]; }
+  xdotool windowfocus "$OVERLAY"
+  eventually focused || fail "the overlay did not get the focus"
+  xdotool mousemove 42 80
+  sleep 0.3
+}
+
 # Starts the test client that writes each click it gets into FILE as "press BUTTON X Y": a window
 # of COLOUR at X Y WIDTH HEIGHT. Waits until it is on screen.
 start_click_recorder() {
