@@ -3,6 +3,7 @@
 #include "models/SettingsState.h"
 #include "screens/OverlayScreen.h"
 #include "screens/OverlayScreenCapture.h"
+#include "screens/WhiteboardBackground.h"
 #include "support/FakeHotkeyFacility.h"
 #include "support/FakeUserCapture.h"
 #include "support/FakeWindowFacility.h"
@@ -406,6 +407,33 @@ TEST_F(OverlayScreenshotTest, TheAnnotationsRenderAtDevicePixelsWithoutTheToolba
     const QImage shot = OverlayScreenCapture::compose(desktop, layer);
     EXPECT_EQ(shot.pixel(400, 300), qRgb(0, 255, 0));
     EXPECT_NE(shot.pixel(200, 300), qRgb(0, 255, 0));
+}
+
+TEST_F(OverlayScreenshotTest, TheWhiteboardHidesTheDesktopInThePictureAsOnScreen)
+{
+    settings_.setWhiteboardColor(0xFFFFFFFF);
+    model_.setTool(DrawingTool::rectangle);
+    drawStroke(model_.drawingState(), { QPointF(100, 100), QPointF(300, 200) });
+    model_.toggleWhiteboardMode(false);
+    runPostedEvents();
+    WhiteboardBackground& whiteboard = *screen_->whiteboard();
+    whiteboard.fade().setCurrentTime(whiteboard.fade().duration());
+    ASSERT_EQ(whiteboard.opacity(), 1.0);
+
+    QImage desktop(1600, 1000, QImage::Format_RGB32);
+    desktop.fill(Qt::green);
+    const QImage shot = OverlayScreenCapture::compose(desktop, screen_->renderAnnotations(desktop.size()));
+    EXPECT_EQ(shot.pixel(400, 300), qRgb(255, 255, 255)) << "the whiteboard, not the desktop below it";
+    EXPECT_EQ(shot.pixel(1500, 900), qRgb(255, 255, 255));
+    const QRgb edge = shot.pixel(200, 300);
+    EXPECT_GT(qRed(edge), 200);
+    EXPECT_LT(qGreen(edge), 120) << "the drawing lies over the whiteboard";
+
+    model_.toggleWhiteboardMode(false);
+    runPostedEvents();
+    whiteboard.fade().setCurrentTime(whiteboard.fade().duration());
+    const QImage without = OverlayScreenCapture::compose(desktop, screen_->renderAnnotations(desktop.size()));
+    EXPECT_EQ(without.pixel(400, 300), qRgb(0, 255, 0)) << "with the whiteboard off the desktop shows";
 }
 
 TEST_F(OverlayScreenshotTest, TheRegionSelectionCoversTheOverlayAndANewerOneCancelsTheOlder)

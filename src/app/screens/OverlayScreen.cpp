@@ -705,6 +705,10 @@ QImage OverlayScreen::renderAnnotations(QSize deviceSize) const
         return image;
     }
     image.setDevicePixelRatio(qreal(deviceSize.width()) / width());
+    // The whiteboard hides what lies below it on screen, so it hides it in the picture too.
+    if (!whiteboard_->isHidden()) {
+        whiteboard_->render(&image, whiteboard_->pos(), QRegion(), QWidget::DrawChildren);
+    }
     canvas_->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     image.setDevicePixelRatio(1.0);
     return image;
