@@ -333,6 +333,20 @@ TEST_F(DrawingCanvasTest, ModifierClickThroughIgnoresAllPointerInput)
     EXPECT_EQ(model.strokes().size(), 1);
 }
 
+TEST_F(DrawingCanvasTest, AToolChangedMidDragEndsThePenStrokeAndTheDragDoesNoMore)
+{
+    model.setTool(DrawingTool::freehand);
+    pointer::press(top, { 50, 150 });
+    pointer::move(top, { 150, 150 });
+    // A shortcut while the button is still held.
+    model.setTool(DrawingTool::eraser);
+    ASSERT_EQ(model.strokes().size(), 1);
+    EXPECT_EQ(model.strokes().front()->tool(), DrawingTool::freehand);
+    pointer::move(top, { 100, 150 });
+    pointer::release(top, { 100, 150 });
+    EXPECT_EQ(model.strokes().size(), 1) << "the rest of the drag does not erase the stroke just ended";
+}
+
 TEST_F(DrawingCanvasTest, ToolbarDragBlocksStrokes)
 {
     model.setTool(DrawingTool::freehand);

@@ -259,6 +259,7 @@ void DrawingCanvas::pointerDown(const Pointer& pointer)
     case PressAction::startsStroke:
         model_.startStroke(pointer.position);
         strokeInProgress_ = true;
+        strokeTool_ = model_.currentTool();
         setHoverPosition(pointer.position);
         return;
     }
@@ -270,6 +271,11 @@ void DrawingCanvas::pointerMove(const Pointer& pointer)
         return;
     }
     setHoverPosition(pointer.position);
+    if (strokeInProgress_ && model_.currentTool() != strokeTool_) {
+        // The tool changed mid-stroke and the model ended the stroke; the rest of this drag
+        // draws nothing (and the eraser does not take the stroke just committed).
+        strokeInProgress_ = false;
+    }
     if (!strokeInProgress_ || model_.isDraggingToolbar()) {
         return;
     }

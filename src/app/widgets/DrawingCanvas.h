@@ -107,6 +107,8 @@ private:
     std::optional<QString> editingElementId_;
     bool pointerDown_ = false;
     bool strokeInProgress_ = false;
+    // The tool the stroke in progress was started with; the model ends the stroke when it changes.
+    DrawingTool strokeTool_ = DrawingTool::cursor;
     std::optional<DrawingTool> toolToRestore_;
     bool temporaryEraser_ = false;
     std::optional<QPointF> hoverPosition_;
