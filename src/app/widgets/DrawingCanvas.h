@@ -79,6 +79,8 @@ private:
     void pointerDown(const Pointer& pointer);
     void pointerMove(const Pointer& pointer);
     void pointerUp();
+    // Ends a press as its release would: the stroke is committed, a stylus's eraser gives the tool back.
+    void endGesture();
     void setHoverPosition(std::optional<QPointF> position);
 
     void showTextInputDialog(QPointF position, std::optional<QString> initialText = std::nullopt,
