@@ -8,6 +8,7 @@
 #   E2E_LAYOUT=pair     two 1280x1024 monitors side by side (2560x1024)
 #   E2E_LAYOUT=pair4k   two 1920x2160 monitors side by side (3840x2160)
 #   E2E_LAYOUT=qhd      one 2560x1440 monitor
+#   E2E_LAYOUT=unequal  2560x1440 primary with a 1920x1080 monitor to its right, tops aligned
 #
 #   E2E_WM=openbox      the window manager (the default); E2E_WM=xfwm4 runs XFCE's instead
 set -euo pipefail
@@ -41,6 +42,7 @@ case "$layout" in
   pair) size=2560x1024 ;;
   pair4k) size=3840x2160 ;;
   qhd) size=2560x1440 ;;
+  unequal) size=4480x1440 ;;
   *) echo "unknown E2E_LAYOUT $layout" >&2; exit 2 ;;
 esac
 
@@ -73,6 +75,10 @@ case "$layout" in
     ;;
   qhd)
     xrandr --setmonitor E2E-1 2560/677x1440/381+0+0 screen
+    ;;
+  unequal)
+    xrandr --setmonitor E2E-1 2560/677x1440/381+0+0 screen
+    xrandr --setmonitor E2E-2 1920/508x1080/286+2560+0 none
     ;;
 esac >/dev/null
 

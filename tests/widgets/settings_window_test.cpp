@@ -277,7 +277,7 @@ TEST_F(OverlaySettingsTest, RecordingTurnsTheShortcutsOffAndTheNewOneWorksAtOnce
     EXPECT_EQ(fired, QStringList { QStringLiteral("tool_freehand") });
 }
 
-TEST_F(OverlaySettingsTest, ACombinationAnotherProgramHoldsIsReportedOnItsRow)
+TEST_F(OverlaySettingsTest, ACombinationAnotherProgramHoldsOrThatNamesNoKeyIsReportedOnItsRow)
 {
     HotkeyService::ActionHandlers handlers;
     handlers.insert(QStringLiteral("tool_freehand"), [] {});
@@ -291,6 +291,11 @@ TEST_F(OverlaySettingsTest, ACombinationAnotherProgramHoldsIsReportedOnItsRow)
     auto* tab = static_cast<ShortcutsTab*>(screen_->settingsWindow()->page(7));
     EXPECT_EQ(tab->errorText(QStringLiteral("tool_freehand")),
         QStringLiteral("Failed to register shortcut for tool_freehand: refused by the fake"));
+    // A stored text that names no key is reported the same way, not silently kept.
+    settings_.setShortcut(QStringLiteral("tool_freehand"), QStringLiteral("Ctrl+Shift++"));
+    EXPECT_EQ(tab->errorText(QStringLiteral("tool_freehand")),
+        QStringLiteral("Failed to register shortcut for tool_freehand: \"Ctrl+Shift++\" is not a "
+                       "combination of modifiers and one known key"));
     settings_.setShortcut(QStringLiteral("tool_freehand"), QStringLiteral("Ctrl+W"));
     EXPECT_TRUE(tab->errorText(QStringLiteral("tool_freehand")).isEmpty());
 }
