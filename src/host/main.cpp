@@ -1,9 +1,12 @@
 #include "HostChannels.h"
 #include "StartUp.h"
+#include "WaylandSession.h"
 #include "platform/ChannelRegistry.h"
 #include "platform/DisplayGeometry.h"
 #include "platform/Facilities.h"
 #include "platform/QtScreens.h"
+#include "platform/wayland/PortalScreenshot.h"
+#include "platform/wayland/WaylandDesktopCapture.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11CurrentDesktop.h"
 #include "platform/x11/X11GrabFocusFilter.h"
@@ -16,6 +19,7 @@
 #include "services/SingleInstanceService.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 
 #include <X11/Xlib.h>
 #include <cstdio>
@@ -75,24 +79,54 @@ int main(int argc, char** argv)
     Display* display = pennoxa::x11::display();
     pennoxa::X11WindowFacility window(display);
     window.setBounds(unionOfScreens());
-    pennoxa::X11RingDisplay ring(display, [&window] { return window.nativeWindow(); });
-    pennoxa::X11OverlayCapture capture(display, window);
-    capture.excludeAlso(ring.nativeWindow());
-    pennoxa::X11ScreenCapture screenCapture(capture);
     pennoxa::X11CurrentDesktop desktop(display);
     pennoxa::ChannelRegistry registry;
-    pennoxa::HostChannels channels(registry, capture, desktop, QCoreApplication::applicationFilePath());
+    pennoxa::Facilities facilities;
+
+    // In a Wayland session the X server (XWayland) sees only its own windows: pictures of the
+    // desktop come from the compositor, and the cursor ring is painted by the overlay, so that
+    // hiding the overlay hides it too.
+    const std::optional<QString> compositor = pennoxa::waylandCompositor();
+    std::unique_ptr<pennoxa::X11RingDisplay> ring;
+    std::unique_ptr<pennoxa::X11OverlayCapture> x11Capture;
+    std::unique_ptr<pennoxa::X11ScreenCapture> x11ScreenCapture;
+    std::unique_ptr<pennoxa::PortalScreenshot> portal;
+    std::unique_ptr<pennoxa::WaylandDesktopCapture> waylandCapture;
+    pennoxa::OverlayCaptureTarget* captureTarget = nullptr;
+    if (compositor) {
+        portal = std::make_unique<pennoxa::PortalScreenshot>(QDBusConnection::sessionBus());
+        waylandCapture = std::make_unique<pennoxa::WaylandDesktopCapture>(*compositor,
+            pennoxa::WaylandDesktopCapture::Overlay { [&window] { return window.nativeGeometry(); },
+                [display] {
+                    return QSize(DisplayWidth(display, DefaultScreen(display)),
+                        DisplayHeight(display, DefaultScreen(display)));
+                },
+                [&window](bool hidden) { window.setHiddenFromScreen(hidden); } },
+            *portal);
+        captureTarget = waylandCapture.get();
+        facilities.screenCapture = waylandCapture.get();
+        // The X server's own picture of the screen is black here: no fallback is better than that.
+        facilities.fallbackDesktopGrab = [] { return QImage(); };
+    } else {
+        ring
+            = std::make_unique<pennoxa::X11RingDisplay>(display, [&window] { return window.nativeWindow(); });
+        x11Capture = std::make_unique<pennoxa::X11OverlayCapture>(display, window);
+        x11Capture->excludeAlso(ring->nativeWindow());
+        x11ScreenCapture = std::make_unique<pennoxa::X11ScreenCapture>(*x11Capture);
+        captureTarget = x11Capture.get();
+        facilities.screenCapture = x11ScreenCapture.get();
+        facilities.ringDisplay = ring.get();
+    }
+    pennoxa::HostChannels channels(
+        registry, *captureTarget, desktop, QCoreApplication::applicationFilePath());
 
     pennoxa::x11::X11HotkeyFacility hotkeys;
     pennoxa::X11PointerFeed pointerFeed;
     pennoxa::x11::X11GrabFocusFilter grabFocus;
     application.installNativeEventFilter(&grabFocus);
 
-    pennoxa::Facilities facilities;
     facilities.window = &window;
     facilities.crashReportEndpoint = QStringLiteral(PENNOXA_CRASH_ENDPOINT);
-    facilities.screenCapture = &screenCapture;
-    facilities.ringDisplay = &ring;
     if (pointerFeed.isConnected()) {
         facilities.pointerFeed = &pointerFeed;
     }

@@ -98,6 +98,16 @@ void X11WindowFacility::applyInputRegion()
     }
 }
 
+void X11WindowFacility::setHiddenFromScreen(bool hidden)
+{
+    if (!widget_) {
+        return;
+    }
+    widget_->setHiddenFromScreen(hidden);
+    // Qt's own connection carries the pixels; the server has them once it has answered.
+    XSync(display_, False);
+}
+
 void X11WindowFacility::waitUntilReadyToShow(std::function<void()> callback)
 {
     // The native window exists from construction on; the callback still waits for the event loop.

@@ -24,6 +24,9 @@ public:
     x11::XWindow nativeWindow() const;
     // Where the window is on the X screen, in device pixels; empty once destroyed.
     QRect nativeGeometry() const;
+    // Paints the window fully transparent (hidden) or as usual, and waits until the X server has
+    // taken the new pixels. For compositors that cannot be asked to leave a window out.
+    void setHiddenFromScreen(bool hidden);
 
     void waitUntilReadyToShow(std::function<void()> callback) override;
     void setContent(QWidget* content) override;
