@@ -285,9 +285,16 @@ ScreencopyCapture::Result ScreencopyCapture::capture(
         return failure(Status::failed, QStringLiteral("the Wayland connection broke"));
     }
 
+    // The X server puts the layout's top-left corner at its origin, even where the compositor
+    // places outputs at negative positions.
+    QPoint origin = session.outputs.front()->logical.topLeft();
+    for (const auto& output : session.outputs) {
+        origin = QPoint(std::min(origin.x(), output->logical.x()), std::min(origin.y(), output->logical.y()));
+    }
+    const QRect layoutArea = area.translated(origin);
     std::vector<Output*> shown;
     for (const auto& output : session.outputs) {
-        if (output->logical.intersects(area)) {
+        if (output->logical.intersects(layoutArea)) {
             shown.push_back(output.get());
         }
     }
@@ -350,7 +357,7 @@ ScreencopyCapture::Result ScreencopyCapture::capture(
             pictures.push_back({ shown[i]->logical, std::move(image) });
         }
     }
-    return { Status::picture, composeOutputs(pictures, area), {} };
+    return { Status::picture, composeOutputs(pictures, layoutArea), {} };
 }
 
 } // namespace pennoxa

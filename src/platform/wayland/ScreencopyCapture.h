@@ -24,8 +24,9 @@ public:
     // display: the compositor's socket name or path, as WAYLAND_DISPLAY holds it.
     explicit ScreencopyCapture(QString display);
 
-    // area: layout coordinates in logical pixels. With settleFrames above zero, that many frames
-    // are copied and dropped first, so a surface hidden just before is gone from the picture.
+    // area: logical pixels from the layout's top-left corner, as the X server counts them. With settleFrames
+    // above zero, that many frames are copied and dropped first, so a surface hidden just before is gone from
+    // the picture.
     Result capture(const QRect& area, int settleFrames, std::chrono::milliseconds timeout) const;
 
 private:
