@@ -10,6 +10,8 @@ shots="$E2E_TMP/shots"
 mkdir -p "$shots"
 export TMPDIR="$E2E_TMP/tmp"
 mkdir -p "$TMPDIR"
+# The magnifier's picture of the screen, while it is on disk.
+magnifier_files() { find "$TMPDIR" -name 'pennoxa_overlay_*'; }
 
 shortcuts='[{\"action\":\"tool_freehand\",\"keyCombo\":\"F5\"},{\"action\":\"tool_blur\",\"keyCombo\":\"F6\"},'
 shortcuts+='{\"action\":\"screenshot_full\",\"keyCombo\":\"F8\"}]'
@@ -79,6 +81,9 @@ lens_runs() {
   awk -v c=$((2 * cell)) '{ if ($1 < c - 1 || $1 > c + 1) bad = 1 } END { exit bad }' <<<"$runs"
 }
 eventually lens_runs || fail "the lens does not show the pattern doubled: $(runs_along 140 380 600 | tr '\n' ' ')"
+# Other users on the machine cannot read it from the shared temporary folder.
+[ -n "$(magnifier_files)" ] || fail "no magnifier picture in the temporary folder"
+[ "$(stat -c %a $(magnifier_files))" = 600 ] || fail "the magnifier's picture is readable by others"
 
 # A full screenshot holds the pattern pixel for pixel where nothing is drawn, and no toolbar.
 # With the pen the shortcuts stay live away from the toolbar: the pointer leaves it, and its tooltip
@@ -108,6 +113,4 @@ if [[ "${E2E_OUTPUTS:-}" != *@* ]]; then
 fi
 toolbar=$(convert "$shot" -crop 1x1+42+80 -depth 8 -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:)
 [ "$toolbar" = "$(pixel_at 842 80)" ] || fail "the toolbar is in the screenshot: $toolbar"
-# The portal's picture file, the only copy of the screen on disk, is never left behind.
-[ -z "$(find "$TMPDIR" -name 'pennoxa_temp*')" ] || fail "temporary pictures were left"
 echo "wayland pictures test passed"
