@@ -22,6 +22,28 @@ start_pennoxa() {
   OVERLAY=$(overlay_window)
 }
 
+# Gives the overlay the keyboard and rests the pointer on the toolbar, where the shortcuts are live.
+focus_overlay_over_toolbar() {
+  focused() { [ $(($(xdotool getwindowfocus))) -eq $((OVERLAY)) ]; }
+  xdotool windowfocus "$OVERLAY"
+  eventually focused || fail "the overlay did not get the focus"
+  xdotool mousemove 42 80
+  sleep 0.3
+}
+
+# The tray icon: the small window of ours inside the panel; sets ICON_X and ICON_Y to its centre.
+icon_of_tray() {
+  local id geometry
+  for id in $(xdotool search --classname '^pennoxa$'); do
+    read -r -a geometry < <(geometry_of "$id")
+    if ((geometry[2] > 0 && geometry[2] <= 64 && geometry[1] > 1000)); then
+      ICON_X=$((geometry[0] + geometry[2] / 2)) ICON_Y=$((geometry[1] + geometry[3] / 2))
+      return 0
+    fi
+  done
+  return 1
+}
+
 # Starts the test client that writes each click it gets into FILE as "press BUTTON X Y": a window
 # of COLOUR at X Y WIDTH HEIGHT. Waits until it is on screen.
 start_click_recorder() {

@@ -8,6 +8,9 @@
 #   E2E_LAYOUT=pair     two 1280x1024 monitors side by side (2560x1024)
 #   E2E_LAYOUT=pair4k   two 1920x2160 monitors side by side (3840x2160)
 #   E2E_LAYOUT=qhd      one 2560x1440 monitor
+#   E2E_LAYOUT=unequal  2560x1440 primary with a 1920x1080 monitor to its right, tops aligned
+#
+#   E2E_WM=openbox      the window manager (the default); E2E_WM=xfwm4 runs XFCE's instead
 set -euo pipefail
 
 if [ $# -eq 0 ]; then
@@ -15,7 +18,13 @@ if [ $# -eq 0 ]; then
   exit 2
 fi
 
-for tool in Xvfb xrandr dbus-daemon openbox picom tint2 xprop xwininfo xdotool; do
+wm=${E2E_WM:-openbox}
+case "$wm" in
+  openbox | xfwm4) ;;
+  *) echo "unknown E2E_WM $wm" >&2; exit 2 ;;
+esac
+
+for tool in Xvfb xrandr dbus-daemon "$wm" picom tint2 xprop xwininfo xdotool; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "$tool is missing; run scripts/install-deps.sh" >&2
     exit 1
@@ -34,6 +43,7 @@ case "$layout" in
   pair) size=2560x1024 ;;
   pair4k) size=3840x2160 ;;
   qhd) size=2560x1440 ;;
+  unequal) size=4480x1440 ;;
   *) echo "unknown E2E_LAYOUT $layout" >&2; exit 2 ;;
 esac
 
@@ -67,14 +77,22 @@ case "$layout" in
   qhd)
     xrandr --setmonitor E2E-1 2560/677x1440/381+0+0 screen
     ;;
+  unequal)
+    xrandr --setmonitor E2E-1 2560/677x1440/381+0+0 screen
+    xrandr --setmonitor E2E-2 1920/508x1080/286+2560+0 none
+    ;;
 esac >/dev/null
 
 start_session_bus
 
-openbox >"$E2E_TMP/logs/openbox" 2>&1 &
+case "$wm" in
+  openbox) openbox >"$E2E_TMP/logs/openbox" 2>&1 & ;;
+  # picom composites in both sessions, so xfwm4's own compositor stays off.
+  xfwm4) xfwm4 --compositor=off --sm-client-disable >"$E2E_TMP/logs/xfwm4" 2>&1 & ;;
+esac
 pids+=($!)
-wait_for "openbox" xprop -root -notype _NET_SUPPORTING_WM_CHECK
-wait_for "openbox" sh -c 'xprop -root -notype _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+wait_for "$wm" xprop -root -notype _NET_SUPPORTING_WM_CHECK
+wait_for "$wm" sh -c 'xprop -root -notype _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
 
 picom --backend xrender --config /dev/null >"$E2E_TMP/logs/picom" 2>&1 &
 pids+=($!)

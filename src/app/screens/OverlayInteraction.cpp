@@ -65,7 +65,8 @@ OverlayInteraction::OverlayInteraction(OverlayScreen& overlay, MultiWorkspaceSta
 
     TrayActionDispatch::ScreenQueries queries;
     queries.isScreenAlive = screenAlive;
-    queries.overlayArea = [screen] { return screen ? QRectF(screen->rect()) : QRectF(); };
+    // Centred on a monitor, never across a seam or in a corner that no monitor shows.
+    queries.overlayArea = [screen] { return screen ? QRectF(screen->primaryDisplayArea(true)) : QRectF(); };
     trayActions_ = std::make_unique<TrayActionDispatch>(model, settings, std::move(queries));
     connect(trayActions_.get(), &TrayActionDispatch::appVisibilityRequested, &overlay,
         &OverlayScreen::setAppVisible);

@@ -22,11 +22,12 @@ public:
     struct ScreenQueries {
         // False once the screen is gone: every action is then ignored.
         std::function<bool()> isScreenAlive;
-        // The overlay's area less the desktop's insets, in overlay coordinates.
+        // The area the toolbar is located on: the primary monitor less the desktop's panels, in
+        // overlay coordinates.
         std::function<QRectF()> overlayArea;
     };
 
-    // Where "locate_toolbar" puts the toolbar: centred on the overlay area, by its length across.
+    // Where "locate_toolbar" puts the toolbar: centred on the area, by its length across.
     static QPointF locatePosition(const QRectF& overlayArea, bool isToolbarHorizontal);
 
     TrayActionDispatch(
