@@ -18,6 +18,14 @@ packages=(
   libxcb-damage0-dev
   # ...and a mouse stroke's moves reach the canvas over a connection of their own
   libxcb-xinput-dev
+  # the pointer feed stands aside on XWayland, which it tells by the X server's output names
+  libxcb-randr0-dev
+  # end-to-end Wayland session: headless sway with XWayland, grim for its pixels
+  sway xwayland grim
+  # ...the tests' own input injector on the virtual pointer and keyboard protocols
+  libwayland-dev libxkbcommon-dev xkb-data
+  # ...and the native Wayland pattern window (Qt's Wayland platform)
+  qt6-wayland
   # end-to-end X session
   xvfb xauth openbox picom tint2 xdotool x11-utils x11-xserver-utils wmctrl
   # each session brings up a loopback of its own in a private network namespace

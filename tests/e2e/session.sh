@@ -31,49 +31,9 @@ for tool in Xvfb xrandr dbus-daemon openbox picom tint2 xprop xwininfo xdotool; 
   fi
 done
 
-E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/pennoxa-e2e.XXXXXX")
-export E2E_TMP
-pids=()
-
-cleanup() {
-  local status=$?
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    kill "${pids[i]}" 2>/dev/null || true
-  done
-  for pid in "${pids[@]}"; do
-    wait "$pid" 2>/dev/null || true
-  done
-  if [ "$status" -ne 0 ] && [ -d "$E2E_TMP/logs" ]; then
-    for log in "$E2E_TMP"/logs/*; do
-      [ -s "$log" ] && { echo "--- $log"; tail -n 20 "$log"; } >&2
-    done
-  fi
-  rm -rf "$E2E_TMP"
-  exit "$status"
-}
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-
-# Waits until a command succeeds, for at most ten seconds.
-wait_for() {
-  local what=$1
-  shift
-  for _ in $(seq 200); do
-    if "$@" >/dev/null 2>&1; then
-      return 0
-    fi
-    sleep 0.05
-  done
-  echo "$what did not come up" >&2
-  return 1
-}
-
-mkdir -p "$E2E_TMP"/{home,config,data,cache,runtime,logs}
-chmod 700 "$E2E_TMP/runtime"
-export HOME="$E2E_TMP/home" XDG_CONFIG_HOME="$E2E_TMP/config" XDG_DATA_HOME="$E2E_TMP/data"
-export XDG_CACHE_HOME="$E2E_TMP/cache" XDG_RUNTIME_DIR="$E2E_TMP/runtime"
-unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
+source "$(dirname "$0")/session_common.sh"
+use_private_folders
+unset WAYLAND_DISPLAY
 
 layout=${E2E_LAYOUT:-side}
 case "$layout" in
@@ -117,13 +77,7 @@ case "$layout" in
     ;;
 esac >/dev/null
 
-# A session bus of our own, so nothing autolaunches one that outlives the session.
-exec {busfd}<> <(:)
-dbus-daemon --session --nofork --nopidfile --print-address="$busfd" >"$E2E_TMP/logs/dbus" 2>&1 &
-pids+=($!)
-read -r -t 10 -u "$busfd" DBUS_SESSION_BUS_ADDRESS || { echo "dbus-daemon did not start" >&2; exit 1; }
-exec {busfd}<&-
-export DBUS_SESSION_BUS_ADDRESS
+start_session_bus
 
 openbox >"$E2E_TMP/logs/openbox" 2>&1 &
 pids+=($!)
@@ -138,11 +92,4 @@ tint2 -c "$(dirname "$0")/tint2rc" >"$E2E_TMP/logs/tint2" 2>&1 &
 pids+=($!)
 wait_for "tint2" xdotool search --classname tint2
 
-"$@" &
-pids+=($!)
-set +e
-wait "${pids[-1]}"
-status=$?
-set -e
-unset 'pids[-1]'
-exit "$status"
+run_command "$@"

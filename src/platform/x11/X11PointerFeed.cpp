@@ -1,5 +1,7 @@
 #include "platform/x11/X11PointerFeed.h"
 
+#include "platform/x11/X11ServerKind.h"
+
 #include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -84,6 +86,11 @@ X11PointerFeed::X11PointerFeed(const char* displayName, QObject* parent)
     const auto version = own(xcb_input_xi_query_version_reply(
         connection_, xcb_input_xi_query_version(connection_, 2, 2), nullptr));
     if (!version || version->major_version < 2) {
+        return;
+    }
+    // XWayland hands a grab and a selection only what the compositor sends to its windows, and
+    // need not send a stroke's moves there at all; the toolkit's own path always gets them.
+    if (x11::isXWayland(connection_)) {
         return;
     }
     inputOpcode_ = input->major_opcode;
