@@ -26,6 +26,9 @@ packages=(
   libwayland-dev libxkbcommon-dev xkb-data
   # ...and the native Wayland pattern window (Qt's Wayland platform)
   qt6-wayland
+  # the native Wayland overlay: Qt's own connection through its QPA headers, and the layer-shell
+  # code from wayland-scanner (libwayland-bin) with xdg-shell's description for one argument
+  qt6-base-private-dev libwayland-bin wayland-protocols
   # end-to-end X session
   xvfb xauth openbox picom tint2 xdotool x11-utils x11-xserver-utils wmctrl
   # each session brings up a loopback of its own in a private network namespace
