@@ -1,7 +1,5 @@
 #pragma once
 
-class QApplication;
-
 namespace pennoxa {
 
 // The application's names and lifetime rules, the same whichever backend runs.

@@ -16,7 +16,6 @@ struct ChoiceCase {
     std::vector<std::string> arguments; // after the program name
     std::optional<QString> variable;
     HostPlatform platform;
-    bool forced;
     // A part of the error sentence; empty when the choice is valid.
     const char* error;
     // What Qt still sees after the program name.
@@ -26,25 +25,25 @@ struct ChoiceCase {
 const std::optional<QString> unset;
 
 const ChoiceCase cases[] = {
-    { "nothing asked", {}, unset, HostPlatform::X11, false, "", {} },
-    { "empty variable", {}, QString(), HostPlatform::X11, false, "", {} },
-    { "option wayland", { "--platform", "wayland" }, unset, HostPlatform::Wayland, true, "", {} },
-    { "option x11", { "--platform", "x11" }, unset, HostPlatform::X11, true, "", {} },
-    { "option with equals", { "--platform=wayland" }, unset, HostPlatform::Wayland, true, "", {} },
-    { "variable wayland", {}, QStringLiteral("wayland"), HostPlatform::Wayland, true, "", {} },
-    { "option beats variable", { "--platform", "x11" }, QStringLiteral("wayland"), HostPlatform::X11, true,
-        "", {} },
-    { "last option wins", { "--platform", "x11", "--platform=wayland" }, unset, HostPlatform::Wayland, true,
-        "", {} },
+    { "nothing asked", {}, unset, HostPlatform::X11, "", {} },
+    { "empty variable", {}, QString(), HostPlatform::X11, "", {} },
+    { "option wayland", { "--platform", "wayland" }, unset, HostPlatform::Wayland, "", {} },
+    { "option x11", { "--platform", "x11" }, unset, HostPlatform::X11, "", {} },
+    { "option with equals", { "--platform=wayland" }, unset, HostPlatform::Wayland, "", {} },
+    { "variable wayland", {}, QStringLiteral("wayland"), HostPlatform::Wayland, "", {} },
+    { "option beats variable", { "--platform", "x11" }, QStringLiteral("wayland"), HostPlatform::X11, "",
+        {} },
+    { "last option wins", { "--platform", "x11", "--platform=wayland" }, unset, HostPlatform::Wayland, "",
+        {} },
     { "other arguments kept in order", { "-style", "fusion", "--platform", "wayland", "file" }, unset,
-        HostPlatform::Wayland, true, "", { "-style", "fusion", "file" } },
-    { "unknown option value", { "--platform", "xcb" }, unset, HostPlatform::X11, true,
+        HostPlatform::Wayland, "", { "-style", "fusion", "file" } },
+    { "unknown option value", { "--platform", "xcb" }, unset, HostPlatform::X11,
         "Unknown platform \"xcb\" in --platform", {} },
-    { "unknown variable value", {}, QStringLiteral("Wayland"), HostPlatform::X11, true,
+    { "unknown variable value", {}, QStringLiteral("Wayland"), HostPlatform::X11,
         "Unknown platform \"Wayland\" in PENNOXA_PLATFORM", {} },
-    { "option without value", { "--platform" }, QStringLiteral("wayland"), HostPlatform::X11, false,
+    { "option without value", { "--platform" }, QStringLiteral("wayland"), HostPlatform::X11,
         "--platform needs a value", {} },
-    { "similar option untouched", { "--platforms", "x" }, unset, HostPlatform::X11, false, "",
+    { "similar option untouched", { "--platforms", "x" }, unset, HostPlatform::X11, "",
         { "--platforms", "x" } },
 };
 
@@ -67,7 +66,6 @@ TEST_P(PlatformChoiceTest, DecidesAndTakesTheOptionOutOfTheArguments)
     if (*c.error == '\0') {
         EXPECT_TRUE(choice.error.isEmpty()) << choice.error.toStdString();
         EXPECT_EQ(choice.platform, c.platform);
-        EXPECT_EQ(choice.forced, c.forced);
     } else {
         EXPECT_TRUE(choice.error.contains(QString::fromUtf8(c.error))) << choice.error.toStdString();
         EXPECT_TRUE(choice.error.endsWith(QLatin1Char('.'))) << "one sentence";

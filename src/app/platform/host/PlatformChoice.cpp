@@ -11,7 +11,6 @@ constexpr const char* option = "--platform";
 PlatformChoice named(const QString& name, const QString& source)
 {
     PlatformChoice choice;
-    choice.forced = true;
     if (name == QLatin1String("x11")) {
         choice.platform = HostPlatform::X11;
     } else if (name == QLatin1String("wayland")) {

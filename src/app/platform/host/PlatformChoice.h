@@ -11,8 +11,6 @@ enum class HostPlatform { X11, Wayland };
 // Which desktop backend the program starts with, or why it cannot start.
 struct PlatformChoice {
     HostPlatform platform = HostPlatform::X11;
-    // The user named the platform; when it cannot work the program stops instead of trying another.
-    bool forced = false;
     // One sentence for the user when the request cannot be understood; the program then stops.
     QString error;
 };
