@@ -34,6 +34,8 @@ packages=(
   # each session brings up a loopback of its own in a private network namespace
   iproute2
   xclip imagemagick desktop-file-utils dbus-x11 fonts-dejavu-core
+  # a second window manager, for the overlay's window behaviour under XFCE
+  xfwm4
   # the Debian package: dpkg-shlibdeps, cpack's ELF detection, its checks and the metadata validator
   dpkg-dev file lintian appstream
   # starts the installed program from its desktop entries in the package test

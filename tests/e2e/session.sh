@@ -8,6 +8,8 @@
 #   E2E_LAYOUT=pair     two 1280x1024 monitors side by side (2560x1024)
 #   E2E_LAYOUT=pair4k   two 1920x2160 monitors side by side (3840x2160)
 #   E2E_LAYOUT=qhd      one 2560x1440 monitor
+#
+#   E2E_WM=openbox      the window manager (the default); E2E_WM=xfwm4 runs XFCE's instead
 set -euo pipefail
 
 if [ $# -eq 0 ]; then
@@ -15,16 +17,13 @@ if [ $# -eq 0 ]; then
   exit 2
 fi
 
-# A loopback of its own for every session: one test's Pennoxa never meets the focus or bridge port
-# of another's, so sessions run side by side.
-if [ "$(id -u)" -eq 0 ] && [ -z "${E2E_OWN_NETWORK:-}" ] && unshare --net true 2>/dev/null; then
-  E2E_OWN_NETWORK=1 exec unshare --net -- "$0" "$@"
-fi
-if [ -n "${E2E_OWN_NETWORK:-}" ]; then
-  ip link set lo up
-fi
+wm=${E2E_WM:-openbox}
+case "$wm" in
+  openbox | xfwm4) ;;
+  *) echo "unknown E2E_WM $wm" >&2; exit 2 ;;
+esac
 
-for tool in Xvfb xrandr dbus-daemon openbox picom tint2 xprop xwininfo xdotool; do
+for tool in Xvfb xrandr dbus-daemon "$wm" picom tint2 xprop xwininfo xdotool; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "$tool is missing; run scripts/install-deps.sh" >&2
     exit 1
@@ -79,10 +78,14 @@ esac >/dev/null
 
 start_session_bus
 
-openbox >"$E2E_TMP/logs/openbox" 2>&1 &
+case "$wm" in
+  openbox) openbox >"$E2E_TMP/logs/openbox" 2>&1 & ;;
+  # picom composites in both sessions, so xfwm4's own compositor stays off.
+  xfwm4) xfwm4 --compositor=off --sm-client-disable >"$E2E_TMP/logs/xfwm4" 2>&1 & ;;
+esac
 pids+=($!)
-wait_for "openbox" xprop -root -notype _NET_SUPPORTING_WM_CHECK
-wait_for "openbox" sh -c 'xprop -root -notype _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+wait_for "$wm" xprop -root -notype _NET_SUPPORTING_WM_CHECK
+wait_for "$wm" sh -c 'xprop -root -notype _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
 
 picom --backend xrender --config /dev/null >"$E2E_TMP/logs/picom" 2>&1 &
 pids+=($!)

@@ -1,6 +1,16 @@
 # What every private session script shares: a temporary folder with the XDG folders and logs, the
 # processes it started (stopped again however the command ends), waiting for a service, a session
-# bus of its own, and running the command. Sourced by session.sh and wayland_session.sh.
+# bus of its own, and running the command. Sourced by session.sh and wayland_session.sh before
+# they start anything, with their own arguments.
+
+# A loopback of its own for every session: one test's Pennoxa never meets the focus or bridge port
+# of another's, so sessions run side by side.
+if [ "$(id -u)" -eq 0 ] && [ -z "${E2E_OWN_NETWORK:-}" ] && unshare --net true 2>/dev/null; then
+  E2E_OWN_NETWORK=1 exec unshare --net -- "$0" "$@"
+fi
+if [ -n "${E2E_OWN_NETWORK:-}" ]; then
+  ip link set lo up
+fi
 
 E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/pennoxa-e2e.XXXXXX")
 export E2E_TMP

@@ -33,6 +33,10 @@ if [ ! -x "${WAYLAND_INJECTOR:-}" ]; then
   exit 2
 fi
 
+source "$(dirname "$0")/session_common.sh"
+close_injector() { if [ -n "${inject_keep:-}" ]; then exec {inject_keep}>&-; fi; }
+cleanup_hooks+=(close_injector)
+
 e2e_user=pennoxa-e2e
 compositor_user=()
 if [ "$(id -u)" -eq 0 ]; then
@@ -48,10 +52,6 @@ if [ "$(id -u)" -eq 0 ]; then
   # instead, it would not let other users' X servers in.
   [ -d /tmp/.X11-unix ] || install -d -m 1777 /tmp/.X11-unix
 fi
-
-source "$(dirname "$0")/session_common.sh"
-close_injector() { if [ -n "${inject_keep:-}" ]; then exec {inject_keep}>&-; fi; }
-cleanup_hooks+=(close_injector)
 
 mkdir -p "$E2E_TMP/compositor"
 # The compositor's own runtime folder, which holds its sockets and configuration; the folders

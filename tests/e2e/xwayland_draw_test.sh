@@ -28,15 +28,15 @@ done < <("$TOOLBAR_LAYOUT" 1920 1080 2>/dev/null)
 toolbar_shown() { [ "$(pixel_at 30 "$pen_y")" != "0 0 0" ]; }
 eventually toolbar_shown || fail "no toolbar on screen"
 
-y=500
+# True when every pixel of row Y from FROM up to TO is red.
 row_is_red() {
-  local from=$1 to=$2 colour
+  local y=$1 from=$2 to=$3 colour
   while read -r colour; do
     red "$colour" || return 1
   done < <(pixels "$from" "$y" $((to - from)) 1)
 }
-[ "$(pixels 600 "$y" 700 1 | wc -l)" = 700 ] || fail "grim did not read the row of pixels"
-if row_is_red 700 701; then fail "the screen is red before anything was drawn"; fi
+[ "$(pixels 600 500 700 1 | wc -l)" = 700 ] || fail "grim did not read the row of pixels"
+if row_is_red 500 700 701; then fail "the screen is red before anything was drawn"; fi
 
 # One click picks the pen; sway 1.7 keeps pointer focus on the surface clicked first, which is the
 # overlay here too.
@@ -44,18 +44,23 @@ inject move "$pen_x" "$pen_y"
 inject wait 100
 inject click
 inject wait 300
-drag 600 "$y" 1300 "$y" 20
-# Away from the line, so the pointer hides nothing of it.
-inject move 1700 900
-inject_sync
 
-# The stroke's round caps reach a little past its ends; the line is checked between them.
-if ! eventually row_is_red 605 1295; then
-  x=605
-  while read -r colour; do
-    red "$colour" || break
-    x=$((x + 1))
-  done < <(pixels 605 "$y" 690 1)
-  fail "the line from 600 to 1300 is not whole on screen: at x $x the colour is $colour"
-fi
+# Two strokes, the second leftwards: neither may stop short. Each: row, start, end.
+for stroke in "500 600 1300" "700 1300 600"; do
+  read -r y from to <<<"$stroke"
+  drag "$from" "$y" "$to" "$y" 20
+  # Away from the line, so the pointer hides nothing of it.
+  inject move 1700 900
+  inject_sync
+  left=$((from < to ? from : to)) right=$((from < to ? to : from))
+  # The stroke's round caps reach a little past its ends; the line is checked between them.
+  if ! eventually row_is_red "$y" $((left + 5)) $((right - 5)); then
+    x=$((left + 5))
+    while read -r colour; do
+      red "$colour" || break
+      x=$((x + 1))
+    done < <(pixels "$x" "$y" $((right - left - 10)) 1)
+    fail "the line from $from to $to at $y is not whole on screen: at x $x the colour is $(echo $colour)"
+  fi
+done
 echo "xwayland draw test passed"

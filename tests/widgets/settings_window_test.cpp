@@ -106,6 +106,14 @@ TEST_F(SettingsWindowTest, ShowsTheTenTabsAndSwitchesBetweenThem)
     // Asked again for another tab while open, it shows that tab.
     window.setInitialTab(9);
     EXPECT_EQ(window.selectedTab(), 9);
+    EXPECT_EQ(settings_.activeSettingsTab(), 9);
+
+    // Asked again for the tab it was opened with after the user moved on: shown and active agree.
+    QTest::mouseClick(window.tabButton(4), Qt::LeftButton);
+    window.setInitialTab(9);
+    EXPECT_EQ(window.selectedTab(), 9);
+    EXPECT_EQ(settings_.activeSettingsTab(), 9);
+    EXPECT_TRUE(window.page(9)->isVisible());
 }
 
 TEST_F(SettingsWindowTest, CloseButtonAndEscapeAskToClose)
@@ -220,6 +228,14 @@ TEST_F(OverlaySettingsTest, OpeningStopsDrawingAndPutsTheWindowInTheInputRegion)
     screen_->openSettingsTab(8);
     EXPECT_EQ(screen_->settingsWindow(), settingsWindow);
     EXPECT_EQ(settingsWindow->selectedTab(), 8);
+
+    // Reopened on the tab it was opened with after the user picked another, it shows that tab:
+    // the whiteboard keeps its tool only while its tab is really on screen.
+    QTest::mouseClick(settingsWindow->tabButton(4), Qt::LeftButton);
+    ASSERT_TRUE(settings_.isWhiteboardTabActive());
+    screen_->openSettingsTab(8);
+    EXPECT_EQ(settingsWindow->selectedTab(), 8);
+    EXPECT_EQ(settings_.activeSettingsTab(), 8);
 
     QTest::mouseClick(settingsWindow->closeButton(), Qt::LeftButton);
     EXPECT_EQ(screen_->settingsWindow(), nullptr);

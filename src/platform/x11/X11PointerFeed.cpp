@@ -1,6 +1,7 @@
 #include "platform/x11/X11PointerFeed.h"
 
 #include "platform/x11/X11ServerKind.h"
+#include "platform/x11/XcbReply.h"
 
 #include <QGuiApplication>
 #include <QSocketNotifier>
@@ -16,12 +17,7 @@ namespace pennoxa {
 
 namespace {
 
-template <typename Reply> using Owned = std::unique_ptr<Reply, decltype(&std::free)>;
-
-template <typename Reply> Owned<Reply> own(Reply* reply)
-{
-    return Owned<Reply>(reply, &std::free);
-}
+using x11::own;
 
 xcb_connection_t* toolkitConnection()
 {
@@ -88,8 +84,8 @@ X11PointerFeed::X11PointerFeed(const char* displayName, QObject* parent)
     if (!version || version->major_version < 2) {
         return;
     }
-    // XWayland hands a grab and a selection only what the compositor sends to its windows, and
-    // need not send a stroke's moves there at all; the toolkit's own path always gets them.
+    // Under XWayland the compositor decides what reaches the X server's windows, and a grab there
+    // was seen to lose a stroke's moves after the first; the toolkit's own path gets every move.
     if (x11::isXWayland(connection_)) {
         return;
     }

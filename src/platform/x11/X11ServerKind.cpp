@@ -1,20 +1,14 @@
 #include "platform/x11/X11ServerKind.h"
 
-#include <cstdlib>
+#include "platform/x11/XcbReply.h"
+
+#include <cstdint>
 #include <cstring>
-#include <memory>
 #include <xcb/randr.h>
 
 namespace pennoxa::x11 {
 
 namespace {
-
-template <typename Reply> using Owned = std::unique_ptr<Reply, decltype(&std::free)>;
-
-template <typename Reply> Owned<Reply> own(Reply* reply)
-{
-    return Owned<Reply>(reply, &std::free);
-}
 
 bool hasExtension(xcb_connection_t* connection, const char* name)
 {

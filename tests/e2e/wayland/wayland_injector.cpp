@@ -16,8 +16,10 @@
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
 #include "virtual-pointer-unstable-v1-client-protocol.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <linux/input-event-codes.h>
@@ -334,7 +336,11 @@ int main(int argc, char** argv)
     for (;;) {
         wl_display_flush(display);
         if (poll(fds, 2, -1) < 0) {
-            continue;
+            if (errno == EINTR) {
+                continue;
+            }
+            std::perror("wayland_injector: poll");
+            return 1;
         }
         if ((fds[1].revents & (POLLERR | POLLHUP)) != 0
             || ((fds[1].revents & POLLIN) != 0 && wl_display_dispatch(display) < 0)) {
