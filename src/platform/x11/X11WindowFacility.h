@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/WindowFacility.h"
+#include "platform/host/WindowListeners.h"
 #include "platform/x11/X11Connection.h"
 
 #include <QElapsedTimer>
@@ -57,7 +58,6 @@ private:
     void applyHintsBeforeMapping();
     void applyInputRegion();
     void handFocusBelow();
-    template <typename Event> void notify(Event event);
 
     x11::XDisplay* display_;
     QPointer<OverlayWidget> widget_;
@@ -70,7 +70,7 @@ private:
     bool blurWhenFocused_ = false;
     // The overlay starts click-through; the library decides from then on.
     InputRegion inputRegion_ = InputRegion::rectangles({});
-    QList<WindowEventListener*> listeners_;
+    WindowListeners listeners_;
 };
 
 } // namespace pennoxa

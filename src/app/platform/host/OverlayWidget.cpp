@@ -1,4 +1,4 @@
-#include "platform/x11/OverlayWidget.h"
+#include "platform/host/OverlayWidget.h"
 
 #include <QCloseEvent>
 #include <QGraphicsOpacityEffect>
