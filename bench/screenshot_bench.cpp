@@ -45,7 +45,10 @@ QImage desktopPicture()
 class MemoryScreen final : public UserCaptureSource {
 public:
     bool canCapture() const override { return true; }
-    QImage grabScreen(QString*) override { return picture_; }
+    void grabScreen(std::function<void(const ScreenPicture&)> done) override
+    {
+        done({ picture_, {}, false });
+    }
     void selectRegion(const QImage&, std::function<void(std::optional<QRect>)> done) override
     {
         done(std::nullopt);

@@ -26,6 +26,13 @@ packages=(
   libwayland-dev libxkbcommon-dev xkb-data
   # ...and the native Wayland pattern window (Qt's Wayland platform)
   qt6-wayland
+  # desktop pictures in a Wayland session: the xdg-output description for the screencopy client
+  wayland-protocols
+  # ...and the desktop portal's Screenshot interface where no screencopy is offered (-gtk: Access)
+  xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk pipewire
+  # the native Wayland overlay: Qt's own connection through its QPA headers, and the layer-shell
+  # code from wayland-scanner (libwayland-bin) with xdg-shell's description for one argument
+  qt6-base-private-dev libwayland-bin
   # end-to-end X session
   xvfb xauth openbox picom tint2 xdotool x11-utils x11-xserver-utils wmctrl
   # each session brings up a loopback of its own in a private network namespace

@@ -147,6 +147,9 @@ int runApp(QApplication& application, const Facilities& facilities, ChannelRegis
     const QSizeF totalSize = displays.getTotalSize();
     const QPointF totalOffset = displays.getTotalOffset();
     ScreenshotService screenshots(channels);
+    if (facilities.fallbackDesktopGrab) {
+        screenshots.setFallbackGrabber(facilities.fallbackDesktopGrab);
+    }
     OverlayFreeCaptureSource desktopPictures(screenshots);
     std::unique_ptr<PennoxaApp> app;
     setUpWindowWhenReady(window, totalOffset, totalSize, [&app] {

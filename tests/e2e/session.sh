@@ -33,7 +33,8 @@ done
 
 source "$(dirname "$0")/session_common.sh"
 use_private_folders
-unset WAYLAND_DISPLAY
+# Run from a Wayland desktop, pennoxa would take this session for one and ask that desktop for pictures.
+unset WAYLAND_DISPLAY XDG_SESSION_TYPE
 
 layout=${E2E_LAYOUT:-side}
 case "$layout" in

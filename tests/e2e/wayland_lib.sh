@@ -64,3 +64,16 @@ start_pattern_window() {
   started+=($!)
   eventually has_window xdg_shell pattern_window || fail "the native pattern window never appeared"
 }
+
+# Starts pennoxa as a native Wayland client on the overlay layer; sets PENNOXA_PID. Layer surfaces
+# are not among sway's windows, so the caller waits for the toolbar's pixels instead.
+start_native_pennoxa() {
+  "$PENNOXA" --platform wayland >>"$E2E_TMP/logs/pennoxa" 2>&1 &
+  PENNOXA_PID=$!
+  started+=("$PENNOXA_PID")
+}
+
+# Where the toolbar layout puts an item (e.g. "draw", "undo") for a WIDTH x HEIGHT overlay: "X Y".
+toolbar_item() {
+  "$TOOLBAR_LAYOUT" "$2" "$3" 2>/dev/null | awk -v item="$1" '$1 == item { print $2, $3; found = 1 } END { exit !found }'
+}

@@ -31,19 +31,32 @@ public:
     QImage screen = quarteredScreen();
     bool available = true;
     QString failure;
+    // The desktop's own dialog is dismissed; failure then says how.
+    bool desktopCancels = false;
+    bool holdGrabs = false;
+    std::function<void()> pendingGrab;
     int grabs = 0;
     std::function<void(std::optional<QRect>)> pendingRegion;
     QImage frozen;
 
     bool canCapture() const override { return available; }
-    QImage grabScreen(QString* error) override
+    void grabScreen(std::function<void(const ScreenPicture&)> done) override
     {
         ++grabs;
-        if (!failure.isEmpty()) {
-            *error = failure;
-            return {};
+        ScreenPicture picture { failure.isEmpty() && !desktopCancels ? screen : QImage(), failure,
+            desktopCancels };
+        if (holdGrabs) {
+            pendingGrab = [picture, done = std::move(done)] { done(picture); };
+            return;
         }
-        return screen;
+        done(picture);
+    }
+    // Answers a grab held back by holdGrabs, as a desktop that takes its time does.
+    void answerGrab()
+    {
+        auto answer = std::move(pendingGrab);
+        pendingGrab = {};
+        answer();
     }
     void selectRegion(const QImage& picture, std::function<void(std::optional<QRect>)> done) override
     {

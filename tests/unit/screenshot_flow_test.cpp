@@ -138,6 +138,36 @@ TEST_F(ScreenshotFlowTest, ACancelledRegionEndsQuietly)
     EXPECT_TRUE(QDir(folder_.path()).entryList(QDir::Files).isEmpty());
 }
 
+TEST_F(ScreenshotFlowTest, ADialogCancelledOnTheDesktopIsReportedNotAsAFailure)
+{
+    pennoxa::test::LogCapture log;
+    useFolder(folder_.path());
+    source_.desktopCancels = true;
+    source_.failure = QStringLiteral("the desktop's screenshot dialog was dismissed");
+    flow_->takeScreenshot();
+
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].text, ScreenshotFlow::cancelledMessage);
+    EXPECT_TRUE(previews.isEmpty());
+    EXPECT_TRUE(log.linesStartingWith(QStringLiteral("Screenshot failed: ")).isEmpty()) << log.text();
+    EXPECT_TRUE(QDir(folder_.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_FALSE(running);
+}
+
+TEST_F(ScreenshotFlowTest, TheFlowRunsUntilASlowDesktopAnswers)
+{
+    settings_.setScreenshotOutputMode(ScreenshotOutputMode::clipboard);
+    source_.holdGrabs = true;
+    flow_->takeScreenshot();
+    EXPECT_TRUE(running);
+    EXPECT_TRUE(messages.isEmpty());
+
+    source_.answerGrab();
+    EXPECT_FALSE(running);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].text, QStringLiteral("Screenshot copied to clipboard!"));
+}
+
 TEST_F(ScreenshotFlowTest, AFailureIsShownWithItsReasonAndLoggedOnce)
 {
     pennoxa::test::LogCapture log;

@@ -175,6 +175,37 @@ TEST_F(UserScreenshotTest, CancelledOrEmptyRegionWritesNothing)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
 }
 
+TEST_F(UserScreenshotTest, ASlowDesktopIsWaitedForAndItsPictureSaved)
+{
+    source_.holdGrabs = true;
+    std::optional<UserScreenshot> result;
+    service_.captureToDirectory(folder_.path(), [&result](const UserScreenshot& shot) { result = shot; });
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(filesInFolder().isEmpty());
+
+    source_.answerGrab();
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->outcome, UserScreenshot::Outcome::saved) << result->error.toStdString();
+    EXPECT_EQ(QImage(result->path, "PNG").convertToFormat(QImage::Format_RGB32), source_.screen);
+}
+
+TEST_F(UserScreenshotTest, ADialogCancelledOnTheDesktopWritesNothingAndSaysWhy)
+{
+    source_.desktopCancels = true;
+    source_.failure = QStringLiteral("the desktop's screenshot dialog was dismissed");
+    for (const bool region : { false, true }) {
+        const UserScreenshot shot = run([region, this](ScreenshotService& s, const auto& done) {
+            region ? s.captureRegionToDirectory(folder_.path(), done)
+                   : s.captureToDirectory(folder_.path(), done);
+        });
+        EXPECT_EQ(shot.outcome, UserScreenshot::Outcome::cancelled);
+        EXPECT_EQ(shot.error, source_.failure);
+    }
+    EXPECT_FALSE(source_.pendingRegion);
+    EXPECT_TRUE(filesInFolder().isEmpty());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+}
+
 TEST_F(UserScreenshotTest, FailuresExplainThemselvesAndLeaveNoFile)
 {
     const QString plainFile = folder_.filePath(QStringLiteral("a-file"));

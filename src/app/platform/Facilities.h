@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
+
+#include <functional>
 
 namespace pennoxa {
 
@@ -22,6 +25,9 @@ struct Facilities {
     RingDisplayFacility* ringDisplay = nullptr;
     // Without it the mouse's moves over the canvas come through the toolkit's input path.
     PointerFeedFacility* pointerFeed = nullptr;
+    // Where a picture of the desktop comes from when the capture channel has none; empty: the
+    // toolkit's grab of the screens. A host whose toolkit sees only black sets one answering none.
+    std::function<QImage()> fallbackDesktopGrab;
     // The deployment's crash-report endpoint (a Sentry DSN); empty: no report ever leaves.
     QString crashReportEndpoint;
 };

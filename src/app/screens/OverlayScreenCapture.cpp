@@ -20,17 +20,24 @@ bool OverlayScreenCapture::canCapture() const
     return facility_ != nullptr && overlay_;
 }
 
-QImage OverlayScreenCapture::grabScreen(QString* error)
+void OverlayScreenCapture::grabScreen(std::function<void(const ScreenPicture&)> done)
 {
     if (!canCapture()) {
-        *error = QStringLiteral("screen capture is not available");
-        return {};
+        done({ {}, QStringLiteral("screen capture is not available"), false });
+        return;
     }
-    const QImage desktop = facility_->captureScreens(error);
-    if (desktop.isNull()) {
-        return {};
-    }
-    return compose(desktop, overlay_->renderAnnotations(desktop.size()));
+    facility_->captureScreens([overlay = overlay_, done = std::move(done)](const ScreenPicture& picture) {
+        if (picture.image.isNull()) {
+            done(picture);
+            return;
+        }
+        // The annotations as they are when the picture arrives, which is what the screen shows.
+        if (!overlay) {
+            done({ {}, QStringLiteral("the overlay is gone"), false });
+            return;
+        }
+        done({ compose(picture.image, overlay->renderAnnotations(picture.image.size())), {}, false });
+    });
 }
 
 void OverlayScreenCapture::selectRegion(const QImage& frozen, std::function<void(std::optional<QRect>)> done)

@@ -17,7 +17,7 @@ public:
     OverlayScreenCapture(ScreenCaptureFacility* facility, OverlayScreen& overlay);
 
     bool canCapture() const override;
-    QImage grabScreen(QString* error) override;
+    void grabScreen(std::function<void(const ScreenPicture&)> done) override;
     void selectRegion(const QImage& frozen, std::function<void(std::optional<QRect>)> done) override;
 
     // The desktop with the annotations composed over it, as the screen shows them.

@@ -12,6 +12,7 @@ namespace pennoxa {
 
 const QString ScreenshotFlow::unavailableMessage = QStringLiteral(
     "Screen capture is not available. Pennoxa needs an X11 display that allows reading the screen.");
+const QString ScreenshotFlow::cancelledMessage = QStringLiteral("Screenshot cancelled.");
 
 ScreenshotFlow::ScreenshotFlow(
     ScreenshotService& service, SettingsState& settings, std::function<bool()> isScreenAlive, QObject* parent)
@@ -87,7 +88,11 @@ void ScreenshotFlow::finish(bool region, bool clipboard, const UserScreenshot& s
     }
     switch (shot.outcome) {
     case UserScreenshot::Outcome::cancelled:
-        // The user changed their mind: nothing to report.
+        // Cancelled in our own selection the user knows it; in the desktop's dialog, say so, as a
+        // screenshot that silently never comes reads as a failure.
+        if (!shot.error.isEmpty()) {
+            Q_EMIT messageRequested(Message { cancelledMessage, {} });
+        }
         return;
     case UserScreenshot::Outcome::failed:
         logFailure(

@@ -24,6 +24,8 @@ public:
     };
 
     static const QString unavailableMessage;
+    // The desktop's own screenshot dialog was dismissed.
+    static const QString cancelledMessage;
 
     // isScreenAlive says whether there is still a screen to capture for; without one nothing runs.
     ScreenshotFlow(ScreenshotService& service, SettingsState& settings, std::function<bool()> isScreenAlive,

@@ -123,25 +123,35 @@ void ScreenshotService::captureUser(
         done(failed(QStringLiteral("screen capture is not available")));
         return;
     }
-    QString error;
-    const QImage screen = userSource_->grabScreen(&error);
+    userSource_->grabScreen([this, region, target, folder = *folder, done](const ScreenPicture& grab) {
+        deliverGrab(grab, region, target, folder, done);
+    });
+}
+
+void ScreenshotService::deliverGrab(
+    const ScreenPicture& grab, bool region, Target target, const QString& folder, const Done& done)
+{
+    if (grab.cancelled) {
+        done({ UserScreenshot::Outcome::cancelled, {}, grab.error });
+        return;
+    }
+    const QImage& screen = grab.image;
     if (screen.isNull()) {
-        done(failed(error.isEmpty() ? QStringLiteral("the screen could not be captured") : error));
+        done(failed(grab.error.isEmpty() ? QStringLiteral("the screen could not be captured") : grab.error));
         return;
     }
     if (!region) {
-        deliver(screen, false, target, *folder, done);
+        deliver(screen, false, target, folder, done);
         return;
     }
-    userSource_->selectRegion(
-        screen, [this, screen, target, folder = *folder, done](std::optional<QRect> rect) {
-            const QRect area = rect ? rect->intersected(screen.rect()) : QRect();
-            if (area.isEmpty()) {
-                done({ UserScreenshot::Outcome::cancelled, {}, {} });
-                return;
-            }
-            deliver(screen.copy(area), true, target, folder, done);
-        });
+    userSource_->selectRegion(screen, [this, screen, target, folder, done](std::optional<QRect> rect) {
+        const QRect area = rect ? rect->intersected(screen.rect()) : QRect();
+        if (area.isEmpty()) {
+            done({ UserScreenshot::Outcome::cancelled, {}, {} });
+            return;
+        }
+        deliver(screen.copy(area), true, target, folder, done);
+    });
 }
 
 void ScreenshotService::deliver(
@@ -163,6 +173,7 @@ void ScreenshotService::deliver(
         done(failed(error));
         return;
     }
+    timingMark("screenshot written");
     if (!region) {
         putOnClipboard(picture, png);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Clock.h"
+#include "platform/ScreenCaptureFacility.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -25,7 +26,8 @@ public:
     // False when this desktop cannot capture its screens at all.
     virtual bool canCapture() const = 0;
     // The screens as the user sees them, in device pixels; a null image and the reason on failure.
-    virtual QImage grabScreen(QString* error) = 0;
+    // The answer comes once, on the UI loop, possibly before the call returns.
+    virtual void grabScreen(std::function<void(const ScreenPicture&)> done) = 0;
     // done receives the dragged rectangle in the picture's pixels, or none when the user cancels.
     virtual void selectRegion(const QImage& frozen, std::function<void(std::optional<QRect>)> done) = 0;
 };
@@ -37,7 +39,7 @@ struct UserScreenshot {
     Outcome outcome = Outcome::failed;
     // The file written, when saved.
     QString path;
-    // Why it failed, for the user's message and the log.
+    // Why it failed, or why the desktop cancelled it, for the user's message and the log.
     QString error;
 };
 
@@ -97,6 +99,8 @@ private:
     enum class Target { folder, clipboard };
     void captureUser(bool region, Target target, std::optional<QString> folder, const Done& done);
     void deliver(const QImage& picture, bool region, Target target, const QString& folder, const Done& done);
+    void deliverGrab(
+        const ScreenPicture& grab, bool region, Target target, const QString& folder, const Done& done);
 
     const ChannelRegistry& channels_;
     Clock clock_;

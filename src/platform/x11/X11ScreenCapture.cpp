@@ -9,24 +9,20 @@ X11ScreenCapture::X11ScreenCapture(OverlayCaptureTarget& target)
 {
 }
 
-QImage X11ScreenCapture::captureScreens(QString* error)
+void X11ScreenCapture::captureScreens(Answer done)
 {
     if (!target_.windowExists()) {
-        if (error != nullptr) {
-            *error = QStringLiteral("the overlay window is gone");
-        }
-        return {};
+        done({ {}, QStringLiteral("the overlay window is gone"), false });
+        return;
     }
     target_.setExcludedFromCapture(true);
     const std::optional<QImage> image = target_.captureWindowArea();
     target_.setExcludedFromCapture(false);
     if (!image || image->isNull()) {
-        if (error != nullptr) {
-            *error = QStringLiteral("the X server returned no picture of the screen");
-        }
-        return {};
+        done({ {}, QStringLiteral("the X server returned no picture of the screen"), false });
+        return;
     }
-    return *image;
+    done({ *image, {}, false });
 }
 
 } // namespace pennoxa

@@ -12,7 +12,8 @@ class X11ScreenCapture final : public ScreenCaptureFacility {
 public:
     explicit X11ScreenCapture(OverlayCaptureTarget& target);
 
-    QImage captureScreens(QString* error) override;
+    // The X server answers at once.
+    void captureScreens(Answer done) override;
 
 private:
     OverlayCaptureTarget& target_;

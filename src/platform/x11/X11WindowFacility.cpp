@@ -3,8 +3,8 @@
 #include "platform/DisplayGeometry.h"
 #include "platform/Log.h"
 #include "platform/QtScreens.h"
+#include "platform/host/OverlayWidget.h"
 #include "platform/x11/OverlayBoundsKeeper.h"
-#include "platform/x11/OverlayWidget.h"
 #include "platform/x11/X11Ewmh.h"
 #include "platform/x11/X11InputShape.h"
 
@@ -44,33 +44,23 @@ X11WindowFacility::X11WindowFacility(x11::XDisplay* display)
     applyHintsBeforeMapping();
     applyInputRegion();
     connect(widget_, &OverlayWidget::focused, this, [this] {
-        notify(&WindowEventListener::onWindowFocus);
+        listeners_.notify(&WindowEventListener::onWindowFocus);
         if (std::exchange(blurWhenFocused_, false) && sinceFocusRequest_.elapsed() < focusAnswerMs
             && isFocused()) {
             handFocusBelow();
         }
     });
-    connect(widget_, &OverlayWidget::blurred, this, [this] { notify(&WindowEventListener::onWindowBlur); });
+    connect(widget_, &OverlayWidget::blurred, this,
+        [this] { listeners_.notify(&WindowEventListener::onWindowBlur); });
     connect(widget_, &OverlayWidget::closeRequested, this,
-        [this] { notify(&WindowEventListener::onWindowClose); });
-    connect(
-        widget_, &OverlayWidget::restored, this, [this] { notify(&WindowEventListener::onWindowRestore); });
+        [this] { listeners_.notify(&WindowEventListener::onWindowClose); });
+    connect(widget_, &OverlayWidget::restored, this,
+        [this] { listeners_.notify(&WindowEventListener::onWindowRestore); });
 }
 
 X11WindowFacility::~X11WindowFacility()
 {
     delete widget_.data();
-}
-
-template <typename Event> void X11WindowFacility::notify(Event event)
-{
-    // A listener may remove itself while it is told.
-    const auto listeners = listeners_;
-    for (WindowEventListener* listener : listeners) {
-        if (listeners_.contains(listener)) {
-            (listener->*event)();
-        }
-    }
 }
 
 x11::XWindow X11WindowFacility::nativeWindow() const
@@ -106,6 +96,16 @@ void X11WindowFacility::applyInputRegion()
     if (widget_ && inputShapes_) {
         x11::applyInputRegion(display_, nativeWindow(), inputRegion_, widget_->devicePixelRatioF());
     }
+}
+
+void X11WindowFacility::setHiddenFromScreen(bool hidden)
+{
+    if (!widget_) {
+        return;
+    }
+    widget_->setHiddenFromScreen(hidden);
+    // Qt's own connection carries the pixels; the server has them once it has answered.
+    XSync(display_, False);
 }
 
 void X11WindowFacility::waitUntilReadyToShow(std::function<void()> callback)
@@ -278,14 +278,12 @@ void X11WindowFacility::destroy()
 
 void X11WindowFacility::addListener(WindowEventListener* listener)
 {
-    if (!listeners_.contains(listener)) {
-        listeners_.append(listener);
-    }
+    listeners_.add(listener);
 }
 
 void X11WindowFacility::removeListener(WindowEventListener* listener)
 {
-    listeners_.removeAll(listener);
+    listeners_.remove(listener);
 }
 
 void X11WindowFacility::setInputRegion(const InputRegion& region)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/WindowFacility.h"
+#include "platform/host/WindowListeners.h"
 #include "platform/x11/X11Connection.h"
 
 #include <QElapsedTimer>
@@ -25,6 +26,9 @@ public:
     x11::XWindow nativeWindow() const;
     // Where the window is on the X screen, in device pixels; empty once destroyed.
     QRect nativeGeometry() const;
+    // Paints the window fully transparent (hidden) or as usual, and waits until the X server has
+    // taken the new pixels. For compositors that cannot be asked to leave a window out.
+    void setHiddenFromScreen(bool hidden);
 
     void waitUntilReadyToShow(std::function<void()> callback) override;
     void setContent(QWidget* content) override;
@@ -54,7 +58,6 @@ private:
     void applyHintsBeforeMapping();
     void applyInputRegion();
     void handFocusBelow();
-    template <typename Event> void notify(Event event);
 
     x11::XDisplay* display_;
     QPointer<OverlayWidget> widget_;
@@ -67,7 +70,7 @@ private:
     bool blurWhenFocused_ = false;
     // The overlay starts click-through; the library decides from then on.
     InputRegion inputRegion_ = InputRegion::rectangles({});
-    QList<WindowEventListener*> listeners_;
+    WindowListeners listeners_;
 };
 
 } // namespace pennoxa

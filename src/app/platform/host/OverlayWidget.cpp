@@ -1,6 +1,7 @@
-#include "platform/x11/OverlayWidget.h"
+#include "platform/host/OverlayWidget.h"
 
 #include <QCloseEvent>
+#include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -39,8 +40,34 @@ void OverlayWidget::setBackgroundColor(const QColor& color)
     }
 }
 
+void OverlayWidget::setHiddenFromScreen(bool hidden)
+{
+    if (hidden == hiddenFromScreen_) {
+        return;
+    }
+    hiddenFromScreen_ = hidden;
+    QLayoutItem* item = layout()->itemAt(0);
+    if (QWidget* content = item != nullptr ? item->widget() : nullptr) {
+        if (hidden) {
+            // Fully transparent, the effect draws nothing and costs nothing.
+            auto* effect = new QGraphicsOpacityEffect(content);
+            effect->setOpacity(0.0);
+            content->setGraphicsEffect(effect);
+        } else {
+            content->setGraphicsEffect(nullptr);
+        }
+    }
+    repaint();
+}
+
 void OverlayWidget::paintEvent(QPaintEvent* event)
 {
+    if (hiddenFromScreen_) {
+        QPainter painter(this);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(event->rect(), Qt::transparent);
+        return;
+    }
     // A backing store with alpha starts every paint cleared, so a transparent background needs
     // no fill (the cursor ring repaints many times a second).
     if (background_.alpha() == 0 && windowHandle() != nullptr && windowHandle()->format().hasAlpha()) {

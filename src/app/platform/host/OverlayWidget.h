@@ -16,6 +16,9 @@ public:
     void setContent(QWidget* content);
     void setBackgroundColor(const QColor& color);
     void setPreventClose(bool prevent) { preventClose_ = prevent; }
+    // Paints the window fully transparent, at once, where no compositor can be told to leave it
+    // out of a picture; the content keeps its state, focus included.
+    void setHiddenFromScreen(bool hidden);
 
 Q_SIGNALS:
     void focused();
@@ -32,6 +35,7 @@ private:
     QColor background_ = Qt::transparent;
     bool preventClose_ = false;
     bool active_ = false;
+    bool hiddenFromScreen_ = false;
 };
 
 } // namespace pennoxa
