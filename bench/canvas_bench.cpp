@@ -116,7 +116,8 @@ void BM_PointerMove(benchmark::State& state)
     int moves = 0;
     send(*f.canvas, QEvent::MouseButtonPress, at, Qt::LeftButton);
     for (auto _ : state) {
-        // A zigzag, restarted every strokeMoves moves: 200 is hand-sized, 2000 the end-to-end stroke.
+        // A zigzag, restarted every strokeMoves moves: 200 is hand-sized, 2000 the end-to-end stroke,
+        // 20000 the long one.
         at += QPointF(3.0 * 200 / strokeMoves, (moves % 20 < 10) ? 2 : -2);
         send(*f.canvas, QEvent::MouseMove, at, Qt::LeftButton);
         flushPaints();
@@ -137,6 +138,7 @@ BENCHMARK(BM_PointerMove)
     ->Args({ 0, 200 })
     ->Args({ 1'000'000, 200 })
     ->Args({ 0, 2000 })
+    ->Args({ 0, 20000 })
     ->Unit(benchmark::kMicrosecond);
 
 // Arguments: committed points, and 1 for random walks rather than smooth waves.

@@ -8,7 +8,7 @@
 #   rest    CPU while the pointer rests for REST_SECONDS (default 10)
 #   hover   CPU per move of one xdotool process sending MOVES (default 2000) moves, no button held
 #   draw    CPU per move of one xdotool process sending a press, MOVES moves and a release
-# The same for bench/repaint_floor, a bare Qt window that repaints only the cursor ring's area (at
+# With PARTS including floor, the same for bench/repaint_floor, a bare Qt window that repaints only the cursor ring's area (at
 # every move and FLOOR_FPS times a second at rest, default 19 like pennoxa's ring): what any Qt
 # program pays in this session for the same visible work.
 # For pennoxa also:
@@ -21,7 +21,8 @@
 # Bench-only tools, not installed by scripts/install-deps.sh: gromit-mpx (checked below). The
 # rest (xdotool, ImageMagick, the X session) comes with the end-to-end test tools.
 # Usage: bench/pointer_path.sh [build folder]    (E2E_LAYOUT=pair4k for 3840x2160)
-#        PARTS="pointer undo load" (the default) picks which of the three groups run.
+#        PARTS="pointer floor undo load" (the default) picks which of the four groups run;
+#        MOVES=20000 draws one long stroke.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
@@ -30,7 +31,7 @@ export PENNOXA="$build/src/host/pennoxa" PROBE="$build/bench/screen_probe" FLOOR
 command -v gromit-mpx >/dev/null 2>&1 || { echo "gromit-mpx is missing (apt-get install gromit-mpx)" >&2; exit 1; }
 
 export E2E_LAYOUT=${E2E_LAYOUT:-pair} QT_QPA_PLATFORM=xcb
-export REST_SECONDS=${REST_SECONDS:-10} MOVES=${MOVES:-2000} PARTS=${PARTS:-pointer undo load} FLOOR_FPS=${FLOOR_FPS:-19}
+export REST_SECONDS=${REST_SECONDS:-10} MOVES=${MOVES:-2000} PARTS=${PARTS:-pointer floor undo load} FLOOR_FPS=${FLOOR_FPS:-19}
 exec "$root/tests/e2e/session.sh" bash -c '
 source "$(dirname "$0")/lib.sh"
 set -euo pipefail
@@ -53,10 +54,15 @@ settle() {
 us_per() { awk -v ns="$1" -v n="$2" "BEGIN {printf \"%.0f\", ns / n / 1000}"; }
 ms_per() { awk -v ns="$1" -v n="$2" "BEGIN {printf \"%.1f\", ns / n / 1e6}"; }
 
-# xdotool arguments for MOVES distinct positions along a wave from (300, 500) to the right.
+# xdotool arguments for MOVES positions along a wave from (300, 500) to the right, each one
+# different from the one before. Past 2,000 moves the wave turns back and forth over the same
+# 2,000 pixels, so a 20,000-move stroke stays on the screen.
 wave() {
-  awk -v n="$MOVES" -v dy="$1" "BEGIN { for (i = 1; i <= n; i++)
-    printf \"mousemove %d %d \", 300 + i, 500 + dy + int(150 * sin(i / 50)); print \"\" }"
+  awk -v n="$MOVES" -v dy="$1" "BEGIN { for (i = 1; i <= n; i++) {
+    leg = int((i - 1) / 2000); along = (i - 1) % 2000 + 1
+    x = leg % 2 ? 2300 - along : 300 + along
+    printf \"mousemove %d %d \", x, 500 + dy + int(150 * sin(i / 50)) }
+    print \"\" }"
 }
 
 # Sets REST_RATE (share of a core) and FIGURE.
@@ -214,7 +220,9 @@ pointer_figures "$GROMIT_PID" 0
 GROMIT_DRAW=$DRAW_US
 echo "| gromit-mpx | $LINE |"
 stop_started; started=()
+fi
 
+if runs floor; then
 "$FLOOR" "$FLOOR_FPS" >"$E2E_TMP/logs/floor" 2>&1 &
 FLOOR_PID=$!
 started+=("$FLOOR_PID")

@@ -179,6 +179,43 @@ TEST(StrokeHitTest, LongPolylineAgreesWithEverySegmentMeasured)
     }
 }
 
+// Strokes grown from one another share their points: a stroke seen earlier keeps exactly its own
+// points and hits while later ones grow on, and growing an earlier one again branches off without
+// touching the longer stroke.
+TEST(StrokeGrowthTest, EarlierStrokesKeepTheirPointsWhileLaterOnesGrow)
+{
+    auto positionAt = [](int i) { return QPointF(i * 5.0, (i % 9) * 4.0); };
+    Stroke grown({ { positionAt(0), 0 } }, 0xFFFF0000, 12.0, StrokeCap::round, DrawingTool::freehand);
+    std::vector<Stroke> seen;
+    for (int i = 1; i < 200; ++i) {
+        grown = grown.withPointAdded({ positionAt(i), i });
+        if (i == 5 || i == 16 || i == 17 || i == 100) {
+            seen.push_back(grown);
+        }
+    }
+    for (const Stroke& stroke : seen) {
+        const qsizetype n = stroke.points().size();
+        for (qsizetype i = 0; i < n; ++i) {
+            ASSERT_EQ(stroke.points()[i].position, positionAt(static_cast<int>(i))) << n;
+            ASSERT_EQ(stroke.points()[i].timestamp, i) << n;
+        }
+        // Just past its last point, where the longer stroke goes on.
+        const QPointF beyond = positionAt(static_cast<int>(n)) + QPointF(40, 0);
+        EXPECT_FALSE(stroke.hitTest(beyond)) << n;
+        EXPECT_TRUE(grown.hitTest(beyond)) << n;
+        EXPECT_EQ(stroke.bounds().right(), positionAt(static_cast<int>(n - 1)).x()) << n;
+    }
+
+    const Stroke branch = seen[1].withPointAdded({ QPointF(-300, -300), 999 });
+    ASSERT_EQ(branch.points().size(), 18);
+    EXPECT_EQ(branch.points().back().position, QPointF(-300, -300));
+    EXPECT_EQ(branch.points()[16].position, positionAt(16));
+    EXPECT_EQ(seen[2].points()[17].position, positionAt(17));
+    EXPECT_EQ(grown.points()[17].position, positionAt(17));
+    EXPECT_TRUE(branch.hitTest(QPointF(-300, -300)));
+    EXPECT_FALSE(grown.hitTest(QPointF(-300, -300)));
+}
+
 // A stroke grown point by point while it is drawn must be the stroke made from all its points at
 // once: same points, same boxes, same hits, across the 16-segment runs its hit test skips by.
 TEST(StrokeGrowthTest, AddingPointsEqualsMakingTheStrokeAtOnce)

@@ -202,6 +202,48 @@ TEST(DrawingPainter, ClippedPaintMatchesFullPaintInsideTheClip)
     }
 }
 
+// A clipped paint of a stroke grown point by point looks only at the runs of points near the clip;
+// inside the clip every pixel is still the full paint's: at a bend, on a straight run (bounds of no
+// height), at the newest tail, and with the outline Qt strokes (flat caps) as well as the coverage.
+TEST(DrawingPainter, ClippedPaintOfAGrowingStrokeMatchesFullPaint)
+{
+    auto positionAt = [](int i) {
+        return i < 60 ? QPointF(10 + i * 2.5, 100)
+                      : QPointF(160 + 30 * std::sin(i / 9.0), 100 - (i - 60) * 0.9);
+    };
+    const QRectF clips[]
+        = { { 50, 90, 20, 20 }, { 145, 70, 30, 40 }, { 150, 0, 50, 25 }, { 0, 0, 200, 200 } };
+    for (const StrokeCap cap : { StrokeCap::round, StrokeCap::butt }) {
+        Stroke grown({ { positionAt(0), now } }, red, 6.0, cap, DrawingTool::freehand);
+        for (int i = 1; i < 170; ++i) {
+            grown = grown.withPointAdded({ positionAt(i), now });
+        }
+        auto paint = [&grown](std::optional<QRectF> clip) {
+            QImage image(200, 200, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            if (clip) {
+                painter.setClipRect(*clip);
+            }
+            DrawingPainter({}, {}, grown, 1, [] { return now; }).paint(painter, image.size());
+            return image;
+        };
+        const QImage full = paint(std::nullopt);
+        ASSERT_FALSE(isBlank(full));
+        for (const QRectF& clip : clips) {
+            const QImage clipped = paint(clip);
+            const QRect inside = clip.toRect();
+            for (int y = inside.top(); y <= inside.bottom(); ++y) {
+                for (int x = inside.left(); x <= inside.right(); ++x) {
+                    ASSERT_EQ(full.pixel(x, y), clipped.pixel(x, y))
+                        << static_cast<int>(cap) << " clip " << clip.x() << "," << clip.y() << " at " << x
+                        << "," << y;
+                }
+            }
+        }
+    }
+}
+
 // Laser trails fade by the age of their points against the injected clock.
 
 StrokePtr laserLine(qint64 age, double width = 20.0)

@@ -13,7 +13,7 @@ using namespace pennoxa;
 namespace {
 
 // How Qt strokes the same centre line: quadratic curves between the midpoints of the samples.
-QPainterPath qtCentreLine(const QList<DrawingPoint>& pts)
+QPainterPath qtCentreLine(StrokePoints pts)
 {
     QPainterPath path(pts[0].position);
     if (pts.size() == 2) {

@@ -56,7 +56,7 @@ std::optional<Stroke> DrawingState::currentStroke() const
     if (currentStroke_
         && (currentStroke_->color() != currentColor_ || currentStroke_->strokeWidth() != currentStrokeWidth_
             || currentStroke_->tool() != currentTool_)) {
-        currentStroke_ = styled(currentStroke_->points());
+        currentStroke_ = styled(currentStroke_->points().toList());
     }
     return currentStroke_;
 }
@@ -279,7 +279,8 @@ void DrawingState::endStroke()
     }
     // The stroke leaves the in-progress state before anyone is told about the result, so a
     // listener never sees it both committed and still being drawn.
-    const QList<DrawingPoint> points = currentStroke_->points();
+    // A buffer of its own, no larger than the points: workers paint the stroke from here on.
+    const QList<DrawingPoint> points = currentStroke_->points().toList();
     currentStroke_.reset();
     isDrawing_ = false;
 

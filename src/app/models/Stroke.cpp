@@ -29,10 +29,8 @@ DrawingPoint DrawingPoint::fromJson(const rapidjson::Value& value)
 
 namespace {
 
-constexpr qsizetype segmentsPerRun = 16;
-
-// Bounds of points[from] to points[to], both included.
-QRectF boundsOf(const QList<DrawingPoint>& points, qsizetype from, qsizetype to)
+// Bounds of the positions of points[from] to points[to], both included.
+QRectF boundsOf(const DrawingPoint* points, qsizetype from, qsizetype to)
 {
     double left = points[from].position.x();
     double right = left;
@@ -48,34 +46,9 @@ QRectF boundsOf(const QList<DrawingPoint>& points, qsizetype from, qsizetype to)
     return QRectF(QPointF(left, top), QPointF(right, bottom));
 }
 
-QRectF boundsOf(const QList<DrawingPoint>& points)
-{
-    return points.isEmpty() ? QRectF() : boundsOf(points, 0, points.size() - 1);
-}
-
 QRectF grownByTolerance(const QRectF& r)
 {
     return r.adjusted(-hitTolerance, -hitTolerance, hitTolerance, hitTolerance);
-}
-
-// Shapes are hit by their first and last point; the rest along their whole polyline.
-bool hitsAlongPolyline(DrawingTool tool)
-{
-    return traitsOf(tool).hitShape == HitShape::polyline;
-}
-
-QList<QRectF> runReachOf(const QList<DrawingPoint>& points, DrawingTool tool)
-{
-    QList<QRectF> reach;
-    const qsizetype segments = points.size() - 1;
-    if (!hitsAlongPolyline(tool) || segments <= segmentsPerRun) {
-        return reach;
-    }
-    reach.reserve((segments + segmentsPerRun - 1) / segmentsPerRun);
-    for (qsizetype start = 0; start < segments; start += segmentsPerRun) {
-        reach.append(grownByTolerance(boundsOf(points, start, std::min(start + segmentsPerRun, segments))));
-    }
-    return reach;
 }
 
 Qt::PenCapStyle qtCap(StrokeCap cap)
@@ -104,7 +77,7 @@ bool nearEdgesOf(QPointF p, QPointF a, QPointF b)
         || nearSegment(p, topRight, bottomRight, hitTolerance);
 }
 
-QRectF hitBoundsOf(const QList<DrawingPoint>& points, const QRectF& bounds, DrawingTool tool)
+QRectF hitBoundsOf(StrokePoints points, const QRectF& bounds, DrawingTool tool)
 {
     if (points.isEmpty()) {
         return {};
@@ -135,46 +108,52 @@ bool insideEllipse(QPointF p, const QRectF& r)
 
 } // namespace
 
+void Stroke::Trace::append(const DrawingPoint& point)
+{
+    points.append(point);
+    const qsizetype segments = points.size() - 1;
+    if (segments > 0 && segments % runLength == 0) {
+        runBounds.append(boundsOf(points.constData(), segments - runLength, segments));
+    }
+}
+
 Stroke::Stroke(QList<DrawingPoint> points, QRgb color, double strokeWidth, StrokeCap strokeCap,
     DrawingTool tool, std::optional<double> blurIntensity)
-    : points_(std::move(points))
+    : trace_(std::make_shared<Trace>())
+    , size_(points.size())
     , color_(color)
     , strokeWidth_(strokeWidth)
     , strokeCap_(strokeCap)
     , tool_(tool)
     , blurIntensity_(blurIntensity)
-    , bounds_(boundsOf(points_))
-    , hitBounds_(hitBoundsOf(points_, bounds_, tool_))
-    , runReach_(runReachOf(points_, tool_))
 {
+    trace_->points = std::move(points);
+    const DrawingPoint* data = trace_->points.constData();
+    trace_->runBounds.reserve(completeRuns());
+    for (qsizetype run = 0; run < completeRuns(); ++run) {
+        trace_->runBounds.append(boundsOf(data, run * runLength, (run + 1) * runLength));
+    }
+    bounds_ = size_ > 0 ? boundsOf(data, 0, size_ - 1) : QRectF();
+    hitBounds_ = hitBoundsOf(this->points(), bounds_, tool_);
 }
 
 Stroke Stroke::withPointAdded(const DrawingPoint& point) const
 {
     Stroke next(*this);
-    next.points_.append(point);
+    if (trace_->points.size() != size_) {
+        // Another stroke grew from this one already: this one branches off with a buffer of its own.
+        next.trace_ = std::make_shared<Trace>();
+        next.trace_->points = points().toList();
+        next.trace_->runBounds = trace_->runBounds.first(completeRuns());
+    }
+    next.trace_->append(point);
+    next.size_ = size_ + 1;
     const QPointF p = point.position;
-    next.bounds_ = points_.isEmpty()
+    next.bounds_ = size_ == 0
         ? QRectF(p, p)
         : QRectF(QPointF(std::min(bounds_.left(), p.x()), std::min(bounds_.top(), p.y())),
             QPointF(std::max(bounds_.right(), p.x()), std::max(bounds_.bottom(), p.y())));
-    next.hitBounds_ = hitBoundsOf(next.points_, next.bounds_, tool_);
-    const qsizetype segments = next.points_.size() - 1;
-    if (!hitsAlongPolyline(tool_) || segments <= segmentsPerRun) {
-        return next;
-    }
-    if (segments == segmentsPerRun + 1) {
-        next.runReach_ = runReachOf(next.points_, tool_);
-        return next;
-    }
-    // Only the run holding the new segment changes, or a new run begins with it.
-    const qsizetype start = (segments - 1) / segmentsPerRun * segmentsPerRun;
-    const QRectF reach = grownByTolerance(boundsOf(next.points_, start, segments));
-    if (start == segments - 1) {
-        next.runReach_.append(reach);
-    } else {
-        next.runReach_.last() = reach;
-    }
+    next.hitBounds_ = hitBoundsOf(next.points(), next.bounds_, tool_);
     return next;
 }
 
@@ -197,14 +176,16 @@ QPen Stroke::paint() const
 
 bool Stroke::nearPolyline(QPointF p) const
 {
-    const qsizetype segments = points_.size() - 1;
-    for (qsizetype start = 0; start < segments; start += segmentsPerRun) {
-        if (!runReach_.isEmpty() && !reaches(runReach_[start / segmentsPerRun], p)) {
+    const StrokePoints points = this->points();
+    const qsizetype segments = size_ - 1;
+    for (qsizetype start = 0; start < segments; start += runLength) {
+        const qsizetype run = start / runLength;
+        if (run < completeRuns() && !reaches(grownByTolerance(runBounds(run)), p)) {
             continue;
         }
-        const qsizetype end = std::min(start + segmentsPerRun, segments);
+        const qsizetype end = std::min(start + runLength, segments);
         for (qsizetype i = start; i < end; ++i) {
-            if (nearSegment(p, points_[i].position, points_[i + 1].position, hitTolerance)) {
+            if (nearSegment(p, points[i].position, points[i + 1].position, hitTolerance)) {
                 return true;
             }
         }
@@ -214,14 +195,15 @@ bool Stroke::nearPolyline(QPointF p) const
 
 bool Stroke::hitTest(QPointF p) const
 {
-    if (points_.isEmpty() || !mayHit(p)) {
+    const StrokePoints points = this->points();
+    if (points.isEmpty() || !mayHit(p)) {
         return false;
     }
-    const QPointF first = points_.front().position;
-    if (points_.size() == 1) {
+    const QPointF first = points.front().position;
+    if (points.size() == 1) {
         return std::hypot(p.x() - first.x(), p.y() - first.y()) < hitTolerance;
     }
-    const QPointF last = points_.back().position;
+    const QPointF last = points.back().position;
     switch (traitsOf(tool_).hitShape) {
     case HitShape::segment:
         return nearSegment(p, first, last, hitTolerance);
@@ -249,7 +231,7 @@ void Stroke::toJson(JsonWriter& writer) const
     writer.StartObject();
     writer.Key("points");
     writer.StartArray();
-    for (const auto& point : points_) {
+    for (const auto& point : points()) {
         point.toJson(writer);
     }
     writer.EndArray();

@@ -2,6 +2,7 @@
 
 #include "models/ToolTraits.h"
 #include "widgets/FreehandCoverage.h"
+#include "widgets/FreehandPieces.h"
 #include "widgets/TrailSegments.h"
 
 #include <QPainter>
@@ -182,27 +183,29 @@ void DrawingPainter::drawFreehand(QPainter& painter, const Stroke& stroke) const
         pathEnd = to;
         open = true;
     };
-    if (n == 2) {
-        addLine(at(0), at(1));
-    } else {
-        QPointF start = at(0);
-        for (qsizetype i = 1; i <= n - 2; ++i) {
+    const std::vector<PieceRange> pieces = freehandPiecesNear(stroke, clip, margin);
+    for (const PieceRange& range : pieces) {
+        open = false;
+        for (qsizetype i = range.first; i <= range.last; ++i) {
+            const QPointF start = i == 1 ? at(0) : midpoint(at(i - 1), at(i));
             const QPointF control = at(i);
             const QPointF end = midpoint(at(i), at(i + 1));
-            if (reaches(clip, spanOf(start, control, end, margin))) {
-                if (!open || pathEnd != start) {
-                    path.moveTo(start);
-                }
-                path.quadTo(control, end);
-                pathEnd = end;
-                open = true;
-            } else {
+            if (!reaches(clip, spanOf(start, control, end, margin))) {
                 open = false;
+                continue;
             }
-            start = end;
+            if (!open || pathEnd != start) {
+                path.moveTo(start);
+            }
+            path.quadTo(control, end);
+            pathEnd = end;
+            open = true;
         }
-        addLine(start, at(n - 1));
     }
+    if (pieces.empty() || pieces.back().last != n - 2) {
+        open = false;
+    }
+    addLine(n == 2 ? at(0) : midpoint(at(n - 2), at(n - 1)), at(n - 1));
     if (path.isEmpty()) {
         return;
     }
@@ -300,7 +303,7 @@ void DrawingPainter::drawLaserTrail(QPainter& painter, const Stroke& stroke) con
         return;
     }
 
-    QList<DrawingPoint> trail = points;
+    QList<DrawingPoint> trail = points.toList();
     if (trail.size() >= 3) {
         for (int pass = 0; pass < 2; ++pass) {
             QList<DrawingPoint> cut;

@@ -1,5 +1,7 @@
 #include "widgets/FreehandCoverage.h"
 
+#include "widgets/FreehandPieces.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QTransform>
@@ -61,9 +63,10 @@ bool reaches(const QRectF& box, double reach, const QRect& area)
 // between samples to the next, through the sample between them, and straight at both ends. Only
 // the pieces that come within `reach` of the area are kept.
 std::vector<Segment> centreLine(
-    const QList<DrawingPoint>& points, const QTransform& toDevice, double reach, const QRect& area)
+    const Stroke& stroke, const QTransform& toDevice, double reach, const QRect& area)
 {
     std::vector<Segment> segments;
+    const StrokePoints points = stroke.points();
     const qsizetype n = points.size();
     auto at = [&](qsizetype i) { return toDevice.map(points[i].position); };
     auto addLine = [&](QPointF a, QPointF b) {
@@ -75,39 +78,39 @@ std::vector<Segment> centreLine(
         addLine(at(0), at(1));
         return segments;
     }
-    QPointF start = at(0);
-    QPointF next = at(1);
-    for (qsizetype i = 1; i <= n - 2; ++i) {
-        const QPointF control = next;
-        next = at(i + 1);
-        const QPointF end = (control + next) / 2.0;
-        if (!reaches(spanOf({ start, control, end }), reach, area)) {
-            start = end;
-            continue;
+    // The runs' bounds are in the stroke's coordinates; the transform only scales and moves.
+    const QRectF near = toDevice.inverted().mapRect(QRectF(area));
+    for (const PieceRange& range : freehandPiecesNear(stroke, near, (reach + 1.0) / toDevice.m11())) {
+        for (qsizetype i = range.first; i <= range.last; ++i) {
+            const QPointF start = i == 1 ? at(0) : (at(i - 1) + at(i)) / 2.0;
+            const QPointF control = at(i);
+            const QPointF end = (control + at(i + 1)) / 2.0;
+            if (!reaches(spanOf({ start, control, end }), reach, area)) {
+                continue;
+            }
+            // A quadratic strays at most a quarter of its second difference from its chord, and
+            // cutting it into k pieces divides that by k squared.
+            const QPointF bend = start - 2.0 * control + end;
+            const double stray = std::hypot(bend.x(), bend.y()) / 4.0;
+            const int pieces = std::max(1, static_cast<int>(std::ceil(std::sqrt(stray / flatness))));
+            QPointF from = start;
+            for (int k = 1; k <= pieces; ++k) {
+                const double t = static_cast<double>(k) / pieces;
+                const double u = 1.0 - t;
+                const QPointF to = k == pieces ? end : u * u * start + 2.0 * u * t * control + t * t * end;
+                segments.push_back({ from, to });
+                from = to;
+            }
         }
-        // A quadratic strays at most a quarter of its second difference from its chord, and
-        // cutting it into k pieces divides that by k squared.
-        const QPointF bend = start - 2.0 * control + end;
-        const double stray = std::hypot(bend.x(), bend.y()) / 4.0;
-        const int pieces = std::max(1, static_cast<int>(std::ceil(std::sqrt(stray / flatness))));
-        QPointF from = start;
-        for (int k = 1; k <= pieces; ++k) {
-            const double t = static_cast<double>(k) / pieces;
-            const double u = 1.0 - t;
-            const QPointF to = k == pieces ? end : u * u * start + 2.0 * u * t * control + t * t * end;
-            segments.push_back({ from, to });
-            from = to;
-        }
-        start = end;
     }
-    addLine(start, next);
+    addLine((at(n - 2) + at(n - 1)) / 2.0, at(n - 1));
     return segments;
 }
 
 // The direction in which the stroke leaves the sample at `from`, looking at the samples in the
 // order `step` walks them; nothing when every sample is at the same place.
 std::optional<QPointF> outwards(
-    const QList<DrawingPoint>& points, const QTransform& toDevice, qsizetype from, qsizetype step)
+    StrokePoints points, const QTransform& toDevice, qsizetype from, qsizetype step)
 {
     const QPointF end = toDevice.map(points[from].position);
     for (qsizetype i = from + step; i >= 0 && i < points.size(); i += step) {
@@ -318,7 +321,7 @@ bool paintFreehandCoverage(QPainter& painter, const Stroke& stroke)
         || toDevice.m22() != scale || pen.widthF() <= 0.0 || stroke.points().size() < 2) {
         return false;
     }
-    const auto& points = stroke.points();
+    const StrokePoints points = stroke.points();
     // Caps follow the tangents at the ends: towards the second sample and from the last but one.
     const auto startOut = outwards(points, toDevice, 0, 1);
     if (!startOut) {
@@ -350,7 +353,7 @@ bool paintFreehandCoverage(QPainter& painter, const Stroke& stroke)
     }
 
     DistanceTiles distances(area, reach);
-    for (const auto& s : centreLine(points, toDevice, reach, area)) {
+    for (const auto& s : centreLine(stroke, toDevice, reach, area)) {
         distances.coverSegment(s);
     }
     if (square) {
