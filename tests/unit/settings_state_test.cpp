@@ -95,7 +95,7 @@ QStringList toolNames(const QList<ToolConfig>& configs)
 {
     QStringList names;
     for (const auto& config : configs) {
-        names.append(toolName(config.tool));
+        names.append(entryName(config.tool));
     }
     return names;
 }
@@ -579,7 +579,7 @@ TEST_F(SettingsStateTest, SavedSettingsLoadBackUnchanged)
     EXPECT_EQ(settings->themeMode(), AppThemeMode::dark);
     EXPECT_EQ(settings->accentColor(), 0xFF778899u);
     for (const auto& config : settings->toolConfigs()) {
-        EXPECT_EQ(config.enabled, config.tool != DrawingTool::blur) << toolName(config.tool).toStdString();
+        EXPECT_EQ(config.enabled, config.tool != DrawingTool::blur) << entryName(config.tool).toStdString();
     }
     for (const auto& shortcut : settings->shortcuts()) {
         if (shortcut.action == "tool_laser") {

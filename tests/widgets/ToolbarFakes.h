@@ -22,17 +22,17 @@ inline QList<ToolbarToolEntry> defaultToolConfigs()
         { DrawingTool::ellipse, QStringLiteral("Ellipse") },
         { DrawingTool::arrow, QStringLiteral("Arrow") },
         { DrawingTool::eraser, QStringLiteral("Eraser") },
-        { DrawingTool::strokeWidth, QStringLiteral("Stroke Width") },
-        { DrawingTool::whiteboard, QStringLiteral("Whiteboard") },
+        { ToolbarAction::strokeWidth, QStringLiteral("Stroke Width") },
+        { ToolbarAction::whiteboard, QStringLiteral("Whiteboard") },
         { DrawingTool::laserPointer, QStringLiteral("Laser Pointer") },
         { DrawingTool::magnifier, QStringLiteral("Magnifier") },
-        { DrawingTool::undo, QStringLiteral("Undo") },
-        { DrawingTool::redo, QStringLiteral("Redo") },
-        { DrawingTool::clear, QStringLiteral("Clear All") },
-        { DrawingTool::screenshotFull, QStringLiteral("Full Screen") },
-        { DrawingTool::screenshotRegion, QStringLiteral("Select Region") },
-        { DrawingTool::quickColors, QStringLiteral("Quick Colors") },
-        { DrawingTool::colorPicker, QStringLiteral("Color Picker") },
+        { ToolbarAction::undo, QStringLiteral("Undo") },
+        { ToolbarAction::redo, QStringLiteral("Redo") },
+        { ToolbarAction::clear, QStringLiteral("Clear All") },
+        { ToolbarAction::screenshotFull, QStringLiteral("Full Screen") },
+        { ToolbarAction::screenshotRegion, QStringLiteral("Select Region") },
+        { ToolbarAction::quickColors, QStringLiteral("Quick Colors") },
+        { ToolbarAction::colorPicker, QStringLiteral("Color Picker") },
     };
 }
 
@@ -135,7 +135,7 @@ public:
         Q_EMIT changed();
     }
 
-    void setEnabled(DrawingTool tool, bool enabled)
+    void setEnabled(ToolbarEntry tool, bool enabled)
     {
         for (auto& entry : tools) {
             if (entry.tool == tool) {

@@ -41,7 +41,11 @@ TEST_F(OverlayBridgeTest, ToolNamesSelectTheirToolAndUnknownNamesAreOnlyLogged)
     Q_EMIT bridge_.toolChangeRequested(QStringLiteral("laserPointer"));
     EXPECT_EQ(model_.currentTool(), DrawingTool::laserPointer);
 
-    for (const QString& name : { QStringLiteral("Highlighter"), QStringLiteral("pen"), QString() }) {
+    // Toolbar actions are named like tools but are never drawn with: "undo" must not become the
+    // tool (the overlay would take the mouse with nothing to draw).
+    for (const QString& name : { QStringLiteral("Highlighter"), QStringLiteral("pen"), QString(),
+             QStringLiteral("undo"), QStringLiteral("clear"), QStringLiteral("strokeWidth"),
+             QStringLiteral("screenshotFull") }) {
         Q_EMIT bridge_.toolChangeRequested(name);
         EXPECT_EQ(model_.currentTool(), DrawingTool::laserPointer);
         EXPECT_TRUE(log_.lines().contains("[OverlayScreen] Unknown tool from extension: " + name));

@@ -2,37 +2,13 @@
 
 #include "models/MultiWorkspaceState.h"
 #include "models/SettingsState.h"
+#include "models/ToolTraits.h"
 
 #include <QPointer>
 
 #include <algorithm>
 
 namespace pennoxa {
-
-namespace {
-
-struct ToolAction {
-    const char* action;
-    DrawingTool tool;
-};
-
-const ToolAction toolActions[] = {
-    { "tool_cursor", DrawingTool::cursor },
-    { "tool_freehand", DrawingTool::freehand },
-    { "tool_highlighter", DrawingTool::highlighter },
-    { "tool_text", DrawingTool::text },
-    { "tool_line", DrawingTool::line },
-    { "tool_rectangle", DrawingTool::rectangle },
-    { "tool_circle", DrawingTool::circle },
-    { "tool_ellipse", DrawingTool::ellipse },
-    { "tool_arrow", DrawingTool::arrow },
-    { "tool_eraser", DrawingTool::eraser },
-    { "tool_blur", DrawingTool::blur },
-    { "tool_magnifier", DrawingTool::magnifier },
-    { "tool_laser", DrawingTool::laserPointer },
-};
-
-} // namespace
 
 HotkeyService::ActionHandlers OverlayShortcutActions::handlers(MultiWorkspaceState& model,
     SettingsState& settings, std::function<bool()> isScreenAlive, std::function<void()> screenshotFull,
@@ -58,9 +34,8 @@ HotkeyService::ActionHandlers OverlayShortcutActions::handlers(MultiWorkspaceSta
     };
 
     add("toggle_toolbar", [](MultiWorkspaceState& m, SettingsState&) { m.toggleToolbarCollapse(); });
-    for (const ToolAction& entry : toolActions) {
-        const DrawingTool tool = entry.tool;
-        add(entry.action, [tool](MultiWorkspaceState& m, SettingsState&) { m.setTool(tool); });
+    for (const DrawingTool tool : allDrawingTools()) {
+        add(traitsOf(tool).selectCommand, [tool](MultiWorkspaceState& m, SettingsState&) { m.setTool(tool); });
     }
     add("toggle_whiteboard",
         [](MultiWorkspaceState& m, SettingsState& s) { m.toggleWhiteboardMode(s.isWhiteboardTabActive()); });

@@ -336,17 +336,17 @@ void FloatingToolbar::configureItem(StripItem item, QWidget* widget)
         break;
     case StripItem::undo:
         configurePlain(
-            static_cast<CompactToolButton*>(widget), DrawingTool::undo, QStringLiteral("Undo"),
+            static_cast<CompactToolButton*>(widget), ToolbarAction::undo, QStringLiteral("Undo"),
             QStringLiteral("undo"), [this] { Q_EMIT undoRequested(); }, false);
         break;
     case StripItem::redo:
         configurePlain(
-            static_cast<CompactToolButton*>(widget), DrawingTool::redo, QStringLiteral("Redo"),
+            static_cast<CompactToolButton*>(widget), ToolbarAction::redo, QStringLiteral("Redo"),
             QStringLiteral("redo"), [this] { Q_EMIT redoRequested(); }, false);
         break;
     case StripItem::clear:
         configurePlain(
-            static_cast<CompactToolButton*>(widget), DrawingTool::clear, QStringLiteral("Clear"),
+            static_cast<CompactToolButton*>(widget), ToolbarAction::clear, QStringLiteral("Clear"),
             QStringLiteral("clear"), [this] { Q_EMIT clearRequested(); }, false);
         break;
     case StripItem::screenshotGroup:
@@ -395,7 +395,7 @@ void FloatingToolbar::configureItem(StripItem item, QWidget* widget)
     }
 }
 
-void FloatingToolbar::configurePlain(CompactToolButton* button, DrawingTool tool, const QString& label,
+void FloatingToolbar::configurePlain(CompactToolButton* button, ToolbarEntry tool, const QString& label,
     const QString& action, std::function<void()> onTap, bool isActive)
 {
     CompactToolButton::Config config;
@@ -417,9 +417,10 @@ void FloatingToolbar::configureGroup(CompactToolButton* button, ToolGroup group)
     const DrawingTool currentTool = state_->currentTool;
     if (members.size() == 1) {
         const ToolbarToolEntry& only = members.first();
+        const DrawingTool tool = *only.tool.drawingTool();
         configurePlain(
-            button, only.tool, only.name, actionForTool(only.tool).value_or(QString()),
-            [this, tool = only.tool] { selectTool(tool); }, currentTool == only.tool);
+            button, tool, only.name, actionForTool(tool).value_or(QString()), [this, tool] { selectTool(tool); },
+            currentTool == tool);
         return;
     }
 
@@ -427,14 +428,14 @@ void FloatingToolbar::configureGroup(CompactToolButton* button, ToolGroup group)
     DrawingTool& remembered = draw ? lastDrawTool_ : lastShapeTool_;
     QList<DrawingTool> tools;
     for (const auto& member : members) {
-        tools.append(member.tool);
+        tools.append(*member.tool.drawingTool());
     }
     if (!tools.contains(remembered)) {
         remembered = tools.first();
     }
 
     CompactToolButton::Config config;
-    config.icon = draw ? drawGroupIconName(remembered) : shapesGroupIconName(remembered);
+    config.icon = groupIconName(group, remembered, draw ? DrawingTool::freehand : DrawingTool::line);
     config.tooltip = draw ? QStringLiteral("Draw") : QStringLiteral("Shapes");
     config.isActive = draw ? isDrawTool(currentTool) : isShapeTool(currentTool);
     config.onTap = [this, draw] { selectTool(draw ? lastDrawTool_ : lastShapeTool_); };
@@ -444,7 +445,7 @@ void FloatingToolbar::configureGroup(CompactToolButton* button, ToolGroup group)
         for (const auto& member : members) {
             auto* row = new SubMenuItem(
                 toolIconName(member.tool), member.name, member.tool == currentTool,
-                [this, draw, tool = member.tool, close] {
+                [this, draw, tool = *member.tool.drawingTool(), close] {
                     (draw ? lastDrawTool_ : lastShapeTool_) = tool;
                     selectTool(tool);
                     close();
@@ -475,9 +476,9 @@ void FloatingToolbar::configureScreenshotGroup(CompactToolButton* button)
     if (members.isEmpty()) {
         return;
     }
-    const auto requestFor = [this](DrawingTool tool) {
-        return [this, tool] {
-            if (tool == DrawingTool::screenshotFull) {
+    const auto requestFor = [this](ToolbarEntry entry) {
+        return [this, entry] {
+            if (entry == ToolbarAction::screenshotFull) {
                 Q_EMIT screenshotFullRequested();
             } else {
                 Q_EMIT screenshotRegionRequested();
@@ -486,7 +487,7 @@ void FloatingToolbar::configureScreenshotGroup(CompactToolButton* button)
     };
     if (members.size() == 1) {
         const ToolbarToolEntry& only = members.first();
-        const QString action = only.tool == DrawingTool::screenshotFull ? QStringLiteral("screenshot_full")
+        const QString action = only.tool == ToolbarAction::screenshotFull ? QStringLiteral("screenshot_full")
                                                                         : QStringLiteral("screenshot_region");
         configurePlain(button, only.tool, only.name, action, requestFor(only.tool), false);
         return;
@@ -494,7 +495,7 @@ void FloatingToolbar::configureScreenshotGroup(CompactToolButton* button)
     CompactToolButton::Config config;
     config.icon = QStringLiteral("camera");
     config.tooltip = QStringLiteral("Screenshot");
-    config.onTap = requestFor(DrawingTool::screenshotFull);
+    config.onTap = requestFor(ToolbarAction::screenshotFull);
     config.hasMenu = true;
     config.menuBuilder = [this, members, requestFor](std::function<void()> close) {
         QWidget* content = menuColumn();
@@ -519,7 +520,7 @@ void FloatingToolbar::configureWhiteboard(CompactToolButton* button)
 {
     const bool on = state_->isWhiteboardMode;
     CompactToolButton::Config config;
-    config.icon = toolIconName(DrawingTool::whiteboard);
+    config.icon = toolIconName(ToolbarAction::whiteboard);
     config.tooltip = QStringLiteral("Whiteboard")
         + shortcutSuffix(settings_.shortcuts(), QStringLiteral("toggle_whiteboard"));
     config.onTap = [this] { Q_EMIT whiteboardToggleRequested(); };

@@ -101,7 +101,7 @@ private:
     void configureGroup(CompactToolButton* button, ToolGroup group);
     void configureScreenshotGroup(CompactToolButton* button);
     void configureWhiteboard(CompactToolButton* button);
-    void configurePlain(CompactToolButton* button, DrawingTool tool, const QString& label,
+    void configurePlain(CompactToolButton* button, ToolbarEntry tool, const QString& label,
         const QString& action, std::function<void()> onTap, bool isActive);
     void wirePopupButton(PopupButton* button);
     void selectTool(DrawingTool tool);
