@@ -218,7 +218,7 @@ int runApp(QApplication& application, const Facilities& facilities, ChannelRegis
     screenshots.setUserCaptureSource(&userCapture);
     OverlayInteraction interaction(*app->overlay(), app->workspace(), settings, tray, screenshots,
         [quitFor] { quitFor(QuitReason::trayExit); });
-    OverlayBridgeHandlers bridgeHandlers(*app->overlay(), app->workspace(), bridge);
+    OverlayBridgeHandlers bridgeHandlers(*app->overlay(), app->workspace(), interaction.commands(), bridge);
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &application,
         [quitFor] { quitFor(QuitReason::terminated); });

@@ -246,6 +246,7 @@ TEST_F(SettingsStateTest, BuiltInShortcutsUseLinuxCombinations)
 {
     const QList<QStringList> expected = {
         { "toggle_toolbar", "Collapse Toolbar", "" },
+        { "toggle_drawing", "Toggle Drawing", "" },
         { "hold_to_interact", "Hold to interact", "Ctrl+Alt" },
         { "tool_cursor", "Cursor", "" },
         { "tool_freehand", "Freehand", "" },

@@ -49,7 +49,11 @@ protected:
         host = std::make_unique<QWidget>();
         host->resize(1280, 800);
         toolbar = std::make_unique<FloatingToolbar>(annotations, toolbarSettings, desktop, host.get());
-        QObject::connect(toolbar.get(), &FloatingToolbar::undoRequested, [this] { model.undo(); });
+        QObject::connect(toolbar.get(), &FloatingToolbar::commandRequested, [this](const QString& id) {
+            if (id == QLatin1String("undo")) {
+                model.undo();
+            }
+        });
         QObject::connect(toolbar.get(), &FloatingToolbar::menuOpened, [this] { ++menusOpened; });
         QObject::connect(toolbar.get(), &FloatingToolbar::menuClosed, [this] { ++menusClosed; });
         host->show();

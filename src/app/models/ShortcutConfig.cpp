@@ -35,6 +35,8 @@ QList<ShortcutConfig> builtInShortcuts()
     };
     return {
         entry("toggle_toolbar", "Collapse Toolbar"),
+        // Registered whatever the scope: starts drawing from any application.
+        entry("toggle_drawing", "Toggle Drawing"),
         entry("hold_to_interact", "Hold to interact", "Ctrl+Alt"),
         entry("tool_cursor", "Cursor"),
         entry("tool_freehand", "Freehand"),

@@ -337,17 +337,17 @@ void FloatingToolbar::configureItem(StripItem item, QWidget* widget)
     case StripItem::undo:
         configurePlain(
             static_cast<CompactToolButton*>(widget), ToolbarAction::undo, QStringLiteral("Undo"),
-            QStringLiteral("undo"), [this] { Q_EMIT undoRequested(); }, false);
+            QStringLiteral("undo"), [this] { Q_EMIT commandRequested(QStringLiteral("undo")); }, false);
         break;
     case StripItem::redo:
         configurePlain(
             static_cast<CompactToolButton*>(widget), ToolbarAction::redo, QStringLiteral("Redo"),
-            QStringLiteral("redo"), [this] { Q_EMIT redoRequested(); }, false);
+            QStringLiteral("redo"), [this] { Q_EMIT commandRequested(QStringLiteral("redo")); }, false);
         break;
     case StripItem::clear:
         configurePlain(
             static_cast<CompactToolButton*>(widget), ToolbarAction::clear, QStringLiteral("Clear"),
-            QStringLiteral("clear"), [this] { Q_EMIT clearRequested(); }, false);
+            QStringLiteral("clear"), [this] { Q_EMIT commandRequested(QStringLiteral("clear")); }, false);
         break;
     case StripItem::screenshotGroup:
         configureScreenshotGroup(static_cast<CompactToolButton*>(widget));
@@ -419,8 +419,8 @@ void FloatingToolbar::configureGroup(CompactToolButton* button, ToolGroup group)
         const ToolbarToolEntry& only = members.first();
         const DrawingTool tool = *only.tool.drawingTool();
         configurePlain(
-            button, tool, only.name, actionForTool(tool).value_or(QString()), [this, tool] { selectTool(tool); },
-            currentTool == tool);
+            button, tool, only.name, actionForTool(tool).value_or(QString()),
+            [this, tool] { selectTool(tool); }, currentTool == tool);
         return;
     }
 
@@ -479,16 +479,17 @@ void FloatingToolbar::configureScreenshotGroup(CompactToolButton* button)
     const auto requestFor = [this](ToolbarEntry entry) {
         return [this, entry] {
             if (entry == ToolbarAction::screenshotFull) {
-                Q_EMIT screenshotFullRequested();
+                Q_EMIT commandRequested(QStringLiteral("screenshot_full"));
             } else {
-                Q_EMIT screenshotRegionRequested();
+                Q_EMIT commandRequested(QStringLiteral("screenshot_region"));
             }
         };
     };
     if (members.size() == 1) {
         const ToolbarToolEntry& only = members.first();
-        const QString action = only.tool == ToolbarAction::screenshotFull ? QStringLiteral("screenshot_full")
-                                                                        : QStringLiteral("screenshot_region");
+        const QString action = only.tool == ToolbarAction::screenshotFull
+            ? QStringLiteral("screenshot_full")
+            : QStringLiteral("screenshot_region");
         configurePlain(button, only.tool, only.name, action, requestFor(only.tool), false);
         return;
     }
@@ -523,7 +524,7 @@ void FloatingToolbar::configureWhiteboard(CompactToolButton* button)
     config.icon = toolIconName(ToolbarAction::whiteboard);
     config.tooltip = QStringLiteral("Whiteboard")
         + shortcutSuffix(settings_.shortcuts(), QStringLiteral("toggle_whiteboard"));
-    config.onTap = [this] { Q_EMIT whiteboardToggleRequested(); };
+    config.onTap = [this] { Q_EMIT commandRequested(QStringLiteral("toggle_whiteboard")); };
     config.isActive = on;
     config.hasMenu = on;
     if (on) {

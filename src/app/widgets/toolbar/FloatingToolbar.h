@@ -60,12 +60,8 @@ public:
 Q_SIGNALS:
     void inputRegionChanged(const QRegion& region);
     // What the user asked of the host through the toolbar.
-    void undoRequested();
-    void redoRequested();
-    void clearRequested();
-    void screenshotFullRequested();
-    void screenshotRegionRequested();
-    void whiteboardToggleRequested();
+    // A button that runs a command asks for it by its id ("undo", "screenshot_full", ...).
+    void commandRequested(const QString& id);
     void settingsTabRequested(int tab);
     // The pointer entered or left the panel.
     void hoverEntered();
