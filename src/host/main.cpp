@@ -1,3 +1,4 @@
+#include "CommandLine.h"
 #include "HostChannels.h"
 #include "StartUp.h"
 #include "platform/ChannelRegistry.h"
@@ -55,6 +56,12 @@ QRectF unionOfScreens()
 
 int main(int argc, char** argv)
 {
+    // Before anything that touches the display: the command line's client never does.
+    QCoreApplication::setApplicationName(QStringLiteral("pennoxa"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(PENNOXA_VERSION));
+    if (const auto status = pennoxa::runCommandLine(argc, argv)) {
+        return *status;
+    }
     if (!displayReachable()) {
         return 1;
     }

@@ -246,7 +246,6 @@ TEST_F(SettingsStateTest, BuiltInShortcutsUseLinuxCombinations)
 {
     const QList<QStringList> expected = {
         { "toggle_toolbar", "Collapse Toolbar", "" },
-        { "toggle_drawing", "Toggle Drawing", "" },
         { "hold_to_interact", "Hold to interact", "Ctrl+Alt" },
         { "tool_cursor", "Cursor", "" },
         { "tool_freehand", "Freehand", "" },
@@ -274,6 +273,7 @@ TEST_F(SettingsStateTest, BuiltInShortcutsUseLinuxCombinations)
         { "color_2", "Quick Color 2", "" },
         { "color_3", "Quick Color 3", "" },
         { "color_4", "Quick Color 4", "" },
+        { "toggle_drawing", "Toggle Drawing", "" },
     };
     const auto shortcuts = builtInShortcuts();
     ASSERT_EQ(shortcuts.size(), expected.size());

@@ -63,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ToolbarStripLayout,
     ::testing::Combine(::testing::Values(ConfigCase { "default", [](FakeSettings&) {} },
                            ConfigCase { "one member per group",
                                [](FakeSettings& s) {
-                                   for (auto tool : { DrawingTool::highlighter, DrawingTool::text,
+                                   for (ToolbarEntry tool : std::initializer_list<ToolbarEntry> {
+                                            DrawingTool::highlighter, DrawingTool::text,
                                             DrawingTool::rectangle, DrawingTool::circle, DrawingTool::ellipse,
                                             DrawingTool::arrow, ToolbarAction::screenshotRegion }) {
                                        s.setEnabled(tool, false);

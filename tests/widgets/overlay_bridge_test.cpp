@@ -30,7 +30,11 @@ protected:
         context.model = &model_;
         context.settings = &settings_;
         OverlayScreen& overlay = showOverlay();
-        context.openSettingsTab = [&overlay](int tab) { overlay.openSettings(tab); };
+        context.openSettingsTab = [screen = QPointer<OverlayScreen>(&overlay)](int tab) {
+            if (screen) {
+                screen->openSettings(tab);
+            }
+        };
         commands_ = std::make_unique<CommandRegistry>(context);
         handlers_ = std::make_unique<OverlayBridgeHandlers>(overlay, model_, *commands_, bridge_);
     }
@@ -90,7 +94,7 @@ TEST_F(OverlayBridgeTest, NothingRunsOnceTheHandlersOrTheScreenAreGone)
     Q_EMIT bridge_.toolChangeRequested(QStringLiteral("highlighter"));
     EXPECT_EQ(model_.currentTool(), DrawingTool::cursor);
 
-    handlers_ = std::make_unique<OverlayBridgeHandlers>(*screen_, model_, bridge_);
+    handlers_ = std::make_unique<OverlayBridgeHandlers>(*screen_, model_, *commands_, bridge_);
     screen_.reset();
     Q_EMIT bridge_.toolChangeRequested(QStringLiteral("highlighter"));
     Q_EMIT bridge_.openSettingsRequested();

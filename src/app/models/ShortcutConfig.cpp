@@ -35,8 +35,6 @@ QList<ShortcutConfig> builtInShortcuts()
     };
     return {
         entry("toggle_toolbar", "Collapse Toolbar"),
-        // Registered whatever the scope: starts drawing from any application.
-        entry("toggle_drawing", "Toggle Drawing"),
         entry("hold_to_interact", "Hold to interact", "Ctrl+Alt"),
         entry("tool_cursor", "Cursor"),
         entry("tool_freehand", "Freehand"),
@@ -64,6 +62,8 @@ QList<ShortcutConfig> builtInShortcuts()
         entry("color_2", "Quick Color 2"),
         entry("color_3", "Quick Color 3"),
         entry("color_4", "Quick Color 4"),
+        // Registered whatever the scope: starts drawing from any application.
+        entry("toggle_drawing", "Toggle Drawing"),
     };
 }
 
