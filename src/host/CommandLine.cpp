@@ -192,10 +192,12 @@ int performActions(const QStringList& actions)
             QStringLiteral("cannot reach the running Pennoxa at %1: %2").arg(QFile::decodeName(path), why));
         return unreachable;
     }
-    const bool sent = writeAll(connection.fd, command_request::requestLine(actions));
-    const auto line = sent ? readLine(connection.fd) : std::nullopt;
+    // A copy that refuses answers at once and closes, maybe before the request is written; its
+    // answer is read all the same.
+    writeAll(connection.fd, command_request::requestLine(actions));
+    const auto line = readLine(connection.fd);
     ::close(connection.fd);
-    if (!line) {
+    if (!line || line->isEmpty()) {
         printError(QStringLiteral("the running Pennoxa did not answer"));
         return unreachable;
     }
