@@ -245,7 +245,11 @@ std::optional<int> runCommandLine(int argc, char** argv)
     parser.addOption(action);
     parser.addOption(list);
     if (!parser.parse(application.arguments())) {
-        printError(parser.errorText() + QStringLiteral("; see --help"));
+        QString error = parser.errorText();
+        if (error.endsWith(QLatin1Char('.'))) {
+            error.chop(1);
+        }
+        printError(error + QStringLiteral("; see --help"));
         return usage;
     }
     if (parser.isSet(help)) {
