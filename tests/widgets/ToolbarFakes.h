@@ -1,11 +1,26 @@
 #pragma once
 
+#include "models/ToolTraits.h"
 #include "widgets/toolbar/ToolbarPorts.h"
 
 #include <QList>
 #include <QPointF>
 
+#include <optional>
+
 namespace pennoxa::testing {
+
+// The tool a tool-selecting command ("tool_freehand") selects; the overlay's command registry does
+// this in the program.
+inline std::optional<DrawingTool> toolOfCommand(const QString& id)
+{
+    for (const DrawingTool tool : allDrawingTools()) {
+        if (id == QLatin1String(traitsOf(tool).selectCommand)) {
+            return tool;
+        }
+    }
+    return std::nullopt;
+}
 
 // The built-in tool list in toolbar order, every entry enabled.
 inline QList<ToolbarToolEntry> defaultToolConfigs()

@@ -70,6 +70,9 @@ protected:
         };
         QObject::connect(bar, &FloatingToolbar::commandRequested, [this](const QString& id) {
             commands.append(id);
+            if (const auto tool = toolOfCommand(id)) {
+                model.setTool(*tool);
+            }
             int* counter = id == QLatin1String("undo")     ? &undos
                 : id == QLatin1String("redo")              ? &redos
                 : id == QLatin1String("clear")             ? &clears

@@ -5,6 +5,7 @@
 #include "models/SettingsState.h"
 #include "support/FakeWindowFacility.h"
 #include "support/ModelFixtures.h"
+#include "widgets/ToolbarFakes.h"
 #include "widgets/ToolbarHarness.h"
 #include "widgets/toolbar/CompactToolButton.h"
 #include "widgets/toolbar/DragHandle.h"
@@ -52,6 +53,8 @@ protected:
         QObject::connect(toolbar.get(), &FloatingToolbar::commandRequested, [this](const QString& id) {
             if (id == QLatin1String("undo")) {
                 model.undo();
+            } else if (const auto tool = pennoxa::testing::toolOfCommand(id)) {
+                model.setTool(*tool);
             }
         });
         QObject::connect(toolbar.get(), &FloatingToolbar::menuOpened, [this] { ++menusOpened; });

@@ -1,5 +1,6 @@
 #include "widgets/toolbar/FloatingToolbar.h"
 
+#include "models/ToolTraits.h"
 #include "widgets/color/ColorRules.h"
 #include "widgets/common/ShadowLayer.h"
 #include "widgets/toolbar/ColorSelectorButton.h"
@@ -290,7 +291,7 @@ void FloatingToolbar::requestFocusThen(std::function<void()> then)
 
 void FloatingToolbar::selectTool(DrawingTool tool)
 {
-    model_.setTool(tool);
+    Q_EMIT commandRequested(QString::fromLatin1(traitsOf(tool).selectCommand));
 }
 
 void FloatingToolbar::configureItem(StripItem item, QWidget* widget)

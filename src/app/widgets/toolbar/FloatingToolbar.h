@@ -60,7 +60,7 @@ public:
 Q_SIGNALS:
     void inputRegionChanged(const QRegion& region);
     // What the user asked of the host through the toolbar.
-    // A button that runs a command asks for it by its id ("undo", "screenshot_full", ...).
+    // A button that runs a command asks for it by its id ("undo", "tool_freehand", ...).
     void commandRequested(const QString& id);
     void settingsTabRequested(int tab);
     // The pointer entered or left the panel.
