@@ -121,7 +121,7 @@ Connection reachRunningCopy(const QByteArray& path, QString& why)
     return connection;
 }
 
-bool writeAll(int fd, const QByteArray& data)
+void writeAll(int fd, const QByteArray& data)
 {
     qsizetype written = 0;
     while (written < data.size()) {
@@ -131,11 +131,10 @@ bool writeAll(int fd, const QByteArray& data)
             continue;
         }
         if (n <= 0) {
-            return false;
+            return;
         }
         written += n;
     }
-    return true;
 }
 
 // One line, up to the size a reply can have.

@@ -29,7 +29,8 @@ eventually is_red_at 750 300 || fail "the pen chosen by --action drew nothing: $
 action "$PENNOXA" --action undo
 [ "$STATUS" = 0 ] || fail "--action undo: status $STATUS: $ERRORS"
 eventually not_red_at 750 300 || fail "--action undo left the stroke"
-action "$PENNOXA" --action redo --action tool_cursor
+# The client needs no display: it only talks to the running copy.
+action env -u DISPLAY "$PENNOXA" --action redo --action tool_cursor
 [ "$STATUS" = 0 ] || fail "--action redo --action tool_cursor: status $STATUS: $ERRORS"
 eventually is_red_at 750 300 || fail "--action redo did not bring the stroke back"
 

@@ -55,7 +55,6 @@ protected:
     CommandRegistry registry { context() };
 };
 
-
 struct ToolCase {
     const char* action;
     DrawingTool tool;

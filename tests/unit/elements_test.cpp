@@ -344,8 +344,8 @@ TEST(ElementJsonTest, StrokeReadingRules)
     EXPECT_EQ(unknownTool.points()[0].position, QPointF(1, 2));
     EXPECT_EQ(unknownTool.points()[0].timestamp, 5);
     // A toolbar action's name is no tool either: such a stroke is drawn as a pen stroke.
-    const Stroke actionTool = Stroke::fromJson(
-        parsed(R"({"points":[],"color":0,"strokeWidth":3,"strokeCap":1,"tool":"undo"})"));
+    const Stroke actionTool
+        = Stroke::fromJson(parsed(R"({"points":[],"color":0,"strokeWidth":3,"strokeCap":1,"tool":"undo"})"));
     EXPECT_EQ(actionTool.tool(), DrawingTool::freehand);
 
     const Stroke nullBlur = Stroke::fromJson(parsed(

@@ -17,8 +17,7 @@ class TrayActionDispatch final : public QObject {
     Q_OBJECT
 
 public:
-    // The two questions asked of the overlay screen while an action runs; their answers decide
-    // what the action does, so they are asked, not signalled.
+    // What is asked of the overlay screen while an event is handled.
     struct ScreenQueries {
         // False once the screen is gone: every action is then ignored.
         std::function<bool()> isScreenAlive;
