@@ -18,9 +18,23 @@ packages=(
   libxcb-damage0-dev
   # ...and a mouse stroke's moves reach the canvas over a connection of their own
   libxcb-xinput-dev
+  # the pointer feed stands aside on XWayland, which it tells by the X server's output names
+  libxcb-randr0-dev
+  # end-to-end Wayland session: headless sway with XWayland, grim for its pixels
+  sway xwayland grim
+  # ...the tests' own input injector on the virtual pointer and keyboard protocols
+  libwayland-dev libxkbcommon-dev xkb-data
+  # ...and the native Wayland pattern window (Qt's Wayland platform)
+  qt6-wayland
   # end-to-end X session
   xvfb xauth openbox picom tint2 xdotool x11-utils x11-xserver-utils wmctrl
+  # each session brings up a loopback of its own in a private network namespace
+  iproute2
   xclip imagemagick desktop-file-utils dbus-x11 fonts-dejavu-core
+  # a second window manager, for the overlay's window behaviour under XFCE
+  xfwm4
+  # a dead-key keyboard layout in the session (setxkbmap) for typed text
+  x11-xkb-utils
   # the Debian package: dpkg-shlibdeps, cpack's ELF detection, its checks and the metadata validator
   dpkg-dev file lintian appstream
   # starts the installed program from its desktop entries in the package test

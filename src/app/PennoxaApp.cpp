@@ -25,7 +25,8 @@ PennoxaApp::PennoxaApp(SettingsState& settings, SystemAppearance& appearance, Wi
         return appearance && appearance->isDark();
     });
     connect(&settings_, &SettingsState::changed, this, &PennoxaApp::applyTheme);
-    connect(&appearance_, &SystemAppearance::changed, this, &PennoxaApp::applyTheme);
+    // Through the settings, so the toolbar and the settings window restyle with the theme.
+    connect(&appearance_, &SystemAppearance::changed, &settings_, &SettingsState::appearanceChanged);
     applyTheme();
 }
 

@@ -99,7 +99,7 @@ void setUpWindowWhenReady(
 
 bool handOverToRunningInstance(SingleInstanceService& instance)
 {
-    if (instance.acquireLock()) {
+    if (instance.acquireLock() != SingleInstanceService::LockOutcome::heldElsewhere) {
         return false;
     }
     SingleInstanceService::requestExistingInstanceFocus();

@@ -16,7 +16,8 @@ class WindowFacility;
 
 // True when another copy of the program runs: it has been asked to come forward, and this process
 // must end with status 0 before it creates a window, a tray icon or a shortcut. Otherwise `instance`
-// now holds the single-instance lock. Safe to call before the facilities exist.
+// now holds the single-instance lock, or none can be taken here (logged) and the program runs
+// without one. Safe to call before the facilities exist.
 bool handOverToRunningInstance(SingleInstanceService& instance);
 
 // Runs the start-up sequence and then the event loop; returns the process exit status. The host

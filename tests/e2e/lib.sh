@@ -1,30 +1,5 @@
 # Helpers for the end-to-end scripts; sourced inside session.sh's X session.
-set -euo pipefail
-
-started=()
-stop_started() {
-  for pid in "${started[@]}"; do
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-}
-trap stop_started EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-# Polls a command for up to ten seconds.
-eventually() {
-  for _ in $(seq 200); do
-    if "$@" >/dev/null 2>&1; then
-      return 0
-    fi
-    sleep 0.05
-  done
-  return 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/test_common.sh"
 
 # The overlay: the largest visible window of pennoxa (the tray icon is one as well).
 overlay_window() {
@@ -45,6 +20,28 @@ start_pennoxa() {
   started+=("$PENNOXA_PID")
   eventually overlay_window || fail "the overlay never appeared"
   OVERLAY=$(overlay_window)
+}
+
+# Gives the overlay the keyboard and rests the pointer on the toolbar, where the shortcuts are live.
+focus_overlay_over_toolbar() {
+  focused() { [ $(($(xdotool getwindowfocus))) -eq $((OVERLAY)) ]; }
+  xdotool windowfocus "$OVERLAY"
+  eventually focused || fail "the overlay did not get the focus"
+  xdotool mousemove 42 80
+  sleep 0.3
+}
+
+# The tray icon: the small window of ours inside the panel; sets ICON_X and ICON_Y to its centre.
+icon_of_tray() {
+  local id geometry
+  for id in $(xdotool search --classname '^pennoxa$'); do
+    read -r -a geometry < <(geometry_of "$id")
+    if ((geometry[2] > 0 && geometry[2] <= 64 && geometry[1] > 1000)); then
+      ICON_X=$((geometry[0] + geometry[2] / 2)) ICON_Y=$((geometry[1] + geometry[3] / 2))
+      return 0
+    fi
+  done
+  return 1
 }
 
 # Starts the test client that writes each click it gets into FILE as "press BUTTON X Y": a window

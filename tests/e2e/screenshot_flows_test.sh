@@ -72,9 +72,9 @@ bar_shown() { [ "$(pixel_at 960 $bar_row)" = "srgb(50,50,50)" ]; }
 bar_gone() { ! bar_shown; }
 # The bar's right end on that row.
 bar_right_end() { "$SCREEN_PIXEL" last $bar_row 323232; }
-# The card rests 20 from the right and 40 from the bottom of the overlay (3360x1080); the desktop
-# picture is scaled to its 200 width.
-card_left=3140 card_bottom=1040
+# The card rests 20 from the right and 40 from the bottom of the primary monitor (1920x1080); the
+# desktop picture (3360x1080) is scaled to its 200 width.
+card_left=1700 card_bottom=1040
 card_top=$((card_bottom - 28 - 1080 * 200 / 3360))
 card_shown() { [ "$(pixel_at $((card_left + 5)) $((card_top + 24)))" = "srgb(0,0,0)" ]; }
 card_gone() { ! card_shown; }
@@ -112,7 +112,7 @@ eventually grep -qF "ShowItems $(file_url "$file") " "$E2E_TMP/shown" ||
 eventually bar_gone || fail "the bar stayed after its action"
 # The card shows the shot; a click on it opens the file in the viewer and sends the card away.
 eventually card_shown || fail "no preview card in the corner"
-xdotool mousemove 3240 $((card_bottom - 20)) click 1
+xdotool mousemove 1800 $((card_bottom - 20)) click 1
 eventually grep -qxF "$(file_url "$file")" "$E2E_TMP/opened" || fail "the card did not open the file: $(cat "$E2E_TMP/opened")"
 eventually card_gone || fail "the card stayed after opening the file"
 [ "$(lines_in 'press' "$E2E_TMP/clicks")" = 1 ] || fail "a click on the bar or the card went through"
@@ -125,11 +125,11 @@ eventually has_shots "$shots" 2 || fail "the second shot wrote no file"
 file=$(newest_shot "$shots")
 eventually card_shown || fail "no card for the second shot"
 printf 'something else' | xclip -selection clipboard
-xdotool mousemove 3240 $((card_bottom - 20)) click 3
+xdotool mousemove 1800 $((card_bottom - 20)) click 3
 sleep 0.5
 xdotool key Down Down Down Return # Open, Show in Folder, Copy
 # Back on the card, which holds it however the menu's closing was seen.
-xdotool mousemove 3241 $((card_bottom - 21))
+xdotool mousemove 1801 $((card_bottom - 21))
 copied() { xclip -selection clipboard -t image/png -o >"$E2E_TMP/copied.png" && cmp -s "$E2E_TMP/copied.png" "$file"; }
 eventually copied || fail "the card's Copy did not put the file on the clipboard"
 card_shown || fail "the card left after Copy"

@@ -8,6 +8,9 @@
 #   E2E_LAYOUT=pair     two 1280x1024 monitors side by side (2560x1024)
 #   E2E_LAYOUT=pair4k   two 1920x2160 monitors side by side (3840x2160)
 #   E2E_LAYOUT=qhd      one 2560x1440 monitor
+#   E2E_LAYOUT=unequal  2560x1440 primary with a 1920x1080 monitor to its right, tops aligned
+#
+#   E2E_WM=openbox      the window manager (the default); E2E_WM=xfwm4 runs XFCE's instead
 set -euo pipefail
 
 if [ $# -eq 0 ]; then
@@ -15,56 +18,22 @@ if [ $# -eq 0 ]; then
   exit 2
 fi
 
-for tool in Xvfb xrandr dbus-daemon openbox picom tint2 xprop xwininfo xdotool; do
+wm=${E2E_WM:-openbox}
+case "$wm" in
+  openbox | xfwm4) ;;
+  *) echo "unknown E2E_WM $wm" >&2; exit 2 ;;
+esac
+
+for tool in Xvfb xrandr dbus-daemon "$wm" picom tint2 xprop xwininfo xdotool; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "$tool is missing; run scripts/install-deps.sh" >&2
     exit 1
   fi
 done
 
-E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/pennoxa-e2e.XXXXXX")
-export E2E_TMP
-pids=()
-
-cleanup() {
-  local status=$?
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    kill "${pids[i]}" 2>/dev/null || true
-  done
-  for pid in "${pids[@]}"; do
-    wait "$pid" 2>/dev/null || true
-  done
-  if [ "$status" -ne 0 ] && [ -d "$E2E_TMP/logs" ]; then
-    for log in "$E2E_TMP"/logs/*; do
-      [ -s "$log" ] && { echo "--- $log"; tail -n 20 "$log"; } >&2
-    done
-  fi
-  rm -rf "$E2E_TMP"
-  exit "$status"
-}
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-
-# Waits until a command succeeds, for at most ten seconds.
-wait_for() {
-  local what=$1
-  shift
-  for _ in $(seq 200); do
-    if "$@" >/dev/null 2>&1; then
-      return 0
-    fi
-    sleep 0.05
-  done
-  echo "$what did not come up" >&2
-  return 1
-}
-
-mkdir -p "$E2E_TMP"/{home,config,data,cache,runtime,logs}
-chmod 700 "$E2E_TMP/runtime"
-export HOME="$E2E_TMP/home" XDG_CONFIG_HOME="$E2E_TMP/config" XDG_DATA_HOME="$E2E_TMP/data"
-export XDG_CACHE_HOME="$E2E_TMP/cache" XDG_RUNTIME_DIR="$E2E_TMP/runtime"
-unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
+source "$(dirname "$0")/session_common.sh"
+use_private_folders
+unset WAYLAND_DISPLAY
 
 layout=${E2E_LAYOUT:-side}
 case "$layout" in
@@ -73,6 +42,7 @@ case "$layout" in
   pair) size=2560x1024 ;;
   pair4k) size=3840x2160 ;;
   qhd) size=2560x1440 ;;
+  unequal) size=4480x1440 ;;
   *) echo "unknown E2E_LAYOUT $layout" >&2; exit 2 ;;
 esac
 
@@ -106,20 +76,22 @@ case "$layout" in
   qhd)
     xrandr --setmonitor E2E-1 2560/677x1440/381+0+0 screen
     ;;
+  unequal)
+    xrandr --setmonitor E2E-1 2560/677x1440/381+0+0 screen
+    xrandr --setmonitor E2E-2 1920/508x1080/286+2560+0 none
+    ;;
 esac >/dev/null
 
-# A session bus of our own, so nothing autolaunches one that outlives the session.
-exec {busfd}<> <(:)
-dbus-daemon --session --nofork --nopidfile --print-address="$busfd" >"$E2E_TMP/logs/dbus" 2>&1 &
-pids+=($!)
-read -r -t 10 -u "$busfd" DBUS_SESSION_BUS_ADDRESS || { echo "dbus-daemon did not start" >&2; exit 1; }
-exec {busfd}<&-
-export DBUS_SESSION_BUS_ADDRESS
+start_session_bus
 
-openbox >"$E2E_TMP/logs/openbox" 2>&1 &
+case "$wm" in
+  openbox) openbox >"$E2E_TMP/logs/openbox" 2>&1 & ;;
+  # picom composites in both sessions, so xfwm4's own compositor stays off.
+  xfwm4) xfwm4 --compositor=off --sm-client-disable >"$E2E_TMP/logs/xfwm4" 2>&1 & ;;
+esac
 pids+=($!)
-wait_for "openbox" xprop -root -notype _NET_SUPPORTING_WM_CHECK
-wait_for "openbox" sh -c 'xprop -root -notype _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+wait_for "$wm" xprop -root -notype _NET_SUPPORTING_WM_CHECK
+wait_for "$wm" sh -c 'xprop -root -notype _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
 
 picom --backend xrender --config /dev/null >"$E2E_TMP/logs/picom" 2>&1 &
 pids+=($!)
@@ -129,11 +101,4 @@ tint2 -c "$(dirname "$0")/tint2rc" >"$E2E_TMP/logs/tint2" 2>&1 &
 pids+=($!)
 wait_for "tint2" xdotool search --classname tint2
 
-"$@" &
-pids+=($!)
-set +e
-wait "${pids[-1]}"
-status=$?
-set -e
-unset 'pids[-1]'
-exit "$status"
+run_command "$@"

@@ -13,18 +13,6 @@ content="$XDG_DATA_HOME/pennoxa/drawing_content.json"
 mkdir -p "$E2E_TMP/shots"
 
 start_pennoxa
-# The embedded icon is the small window of ours inside the panel.
-icon_of_tray() {
-  local id geometry
-  for id in $(xdotool search --classname '^pennoxa$'); do
-    read -r -a geometry < <(geometry_of "$id")
-    if ((geometry[2] > 0 && geometry[2] <= 64 && geometry[1] > 1000)); then
-      ICON_X=$((geometry[0] + geometry[2] / 2)) ICON_Y=$((geometry[1] + geometry[3] / 2))
-      return 0
-    fi
-  done
-  return 1
-}
 eventually icon_of_tray || fail "no tray icon in the panel"
 sleep 0.5
 

@@ -9,6 +9,7 @@
 #include "platform/x11/X11OverlayCapture.h"
 #include "platform/x11/X11PointerFeed.h"
 #include "platform/x11/X11RingDisplay.h"
+#include "platform/x11/X11ServerKind.h"
 #include "platform/x11/X11WindowFacility.h"
 #include "services/MultiMonitorService.h"
 
@@ -491,6 +492,9 @@ TEST_F(X11HostTest, RingWindowShowsItsFramesUnderTheOverlayAndTakesNoClick)
 
 TEST_F(X11HostTest, PointerFeedTakesAStrokesMovesAndGivesQtTheRelease)
 {
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    EXPECT_FALSE(x11::isXWayland(connection)) << "Xvfb taken for XWayland";
+    xcb_disconnect(connection);
     ASSERT_TRUE(feed.isConnected());
     StrokeWindow& stroke = showStrokeWindow();
     QSignalSpy moved(&feed, &PointerFeedFacility::moved);

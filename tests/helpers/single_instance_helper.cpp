@@ -12,8 +12,13 @@ int main(int argc, char** argv)
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("pennoxa"));
     pennoxa::SingleInstanceService instance;
-    const bool acquired = instance.acquireLock();
-    std::printf("%s\n", acquired ? "acquired" : "refused");
+    using Outcome = pennoxa::SingleInstanceService::LockOutcome;
+    const Outcome outcome = instance.acquireLock();
+    const bool acquired = outcome == Outcome::held;
+    std::printf("%s\n",
+        acquired                                ? "acquired"
+            : outcome == Outcome::heldElsewhere ? "refused"
+                                                : "unavailable");
     std::fflush(stdout);
     if (argc > 1 && std::strcmp(argv[1], "hold") == 0) {
         char buffer[64];

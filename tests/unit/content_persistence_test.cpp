@@ -158,6 +158,20 @@ TEST_F(ContentPersistenceTest, NullListsCountAsEmpty)
     EXPECT_TRUE(log.lines().isEmpty());
 }
 
+TEST_F(ContentPersistenceTest, AStrokeWithoutAToolNameKeepsTheDrawing)
+{
+    writeFile(path(),
+        R"({"strokes":[{"points":[],"color":0,"strokeWidth":1,"strokeCap":1,"tool":"line"},)"
+        R"({"points":[],"color":0,"strokeWidth":1,"strokeCap":1,"tool":7},)"
+        R"({"points":[],"color":0,"strokeWidth":1,"strokeCap":1}]})");
+    state.loadContent();
+    ASSERT_EQ(state.strokes().size(), 3);
+    EXPECT_EQ(state.strokes()[0]->tool(), DrawingTool::line);
+    EXPECT_EQ(state.strokes()[1]->tool(), DrawingTool::freehand);
+    EXPECT_EQ(state.strokes()[2]->tool(), DrawingTool::freehand);
+    EXPECT_TRUE(log.lines().isEmpty());
+}
+
 TEST_F(ContentPersistenceTest, UnknownKeysAreIgnoredAndTheFirstOfTwinKeysCounts)
 {
     writeFile(path(),

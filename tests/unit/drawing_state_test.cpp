@@ -332,6 +332,60 @@ TEST_F(DrawingStateTest, EndingAStrokeCommitsItWithTheCurrentStyle)
     EXPECT_TRUE(state.canUndo());
 }
 
+TEST_F(DrawingStateTest, AStrokeKeepsTheToolItWasStartedWith)
+{
+    // However the tool changes mid-stroke, the stroke ends first as its own tool's stroke.
+    struct Case {
+        const char* name;
+        DrawingTool tool;
+        std::function<void(DrawingState&)> change;
+        DrawingTool after;
+    };
+    const std::vector<Case> cases {
+        { "pen, then the cursor (a shortcut, the bridge)", DrawingTool::freehand,
+            [](DrawingState& s) { s.setTool(DrawingTool::cursor); }, DrawingTool::cursor },
+        { "laser, then the pen", DrawingTool::laserPointer,
+            [](DrawingState& s) { s.setTool(DrawingTool::freehand); }, DrawingTool::freehand },
+        { "pen, then the toolbar collapses", DrawingTool::freehand,
+            [](DrawingState& s) { s.toggleToolbarCollapse(); }, DrawingTool::cursor },
+        { "highlighter, then a reset", DrawingTool::highlighter, [](DrawingState& s) { s.resetToDefaults(); },
+            DrawingTool::cursor },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeClock clock;
+        DrawingState drawing(clock.clock());
+        drawing.setTool(c.tool);
+        drawing.setColor(0xFF00AA00);
+        drawing.startStroke({ 10, 10 });
+        drawing.addPointToStroke({ 20, 20 });
+        drawing.addPointToStroke({ 30, 10 });
+        c.change(drawing);
+        EXPECT_EQ(drawing.currentTool(), c.after);
+        EXPECT_FALSE(drawing.isDrawing());
+        EXPECT_FALSE(drawing.currentStroke().has_value());
+        const bool fades = c.tool == DrawingTool::laserPointer;
+        const QList<StrokePtr> ended = fades ? drawing.laserStrokes() : drawing.strokes();
+        ASSERT_EQ(ended.size(), 1);
+        EXPECT_EQ(ended.front()->tool(), c.tool);
+        EXPECT_EQ(ended.front()->points().size(), 3);
+        EXPECT_EQ(ended.front()->color(), 0xFF00AA00u);
+        EXPECT_EQ(drawing.strokes().isEmpty(), fades) << "a laser trail never becomes a lasting line";
+        drawing.addPointToStroke({ 40, 40 });
+        drawing.endStroke();
+        EXPECT_EQ(drawing.strokes().size() + drawing.laserStrokes().size(), 1u) << "nothing more is drawn";
+    }
+
+    // A clear on collapse takes the stroke in progress along with the rest.
+    state.setClearAnnotationsOnToolbarMinimize(true);
+    state.setTool(DrawingTool::freehand);
+    state.startStroke({ 1, 1 });
+    state.addPointToStroke({ 5, 5 });
+    state.toggleToolbarCollapse();
+    EXPECT_TRUE(state.strokes().isEmpty());
+    EXPECT_FALSE(state.canUndo());
+}
+
 TEST_F(DrawingStateTest, PrivacyRectanglesMustBeLargerThanFivePixels)
 {
     state.setTool(DrawingTool::blur);

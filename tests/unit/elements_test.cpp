@@ -348,6 +348,17 @@ TEST(ElementJsonTest, StrokeReadingRules)
         = Stroke::fromJson(parsed(R"({"points":[],"color":0,"strokeWidth":3,"strokeCap":1,"tool":"undo"})"));
     EXPECT_EQ(actionTool.tool(), DrawingTool::freehand);
 
+    // Whatever stands in place of a tool name, the stroke loads as freehand.
+    for (const char* text : {
+             R"({"points":[],"color":0,"strokeWidth":1,"strokeCap":1})",
+             R"({"points":[],"color":0,"strokeWidth":1,"strokeCap":1,"tool":null})",
+             R"({"points":[],"color":0,"strokeWidth":1,"strokeCap":1,"tool":4})",
+             R"({"points":[],"color":0,"strokeWidth":1,"strokeCap":1,"tool":["line"]})",
+             R"({"points":[],"color":0,"strokeWidth":1,"strokeCap":1,"tool":{"name":"line"}})",
+         }) {
+        EXPECT_EQ(Stroke::fromJson(parsed(text)).tool(), DrawingTool::freehand) << text;
+    }
+
     const Stroke nullBlur = Stroke::fromJson(parsed(
         R"({"points":[],"color":0,"strokeWidth":1.5,"strokeCap":2,"tool":"arrow","blurIntensity":null})"));
     EXPECT_EQ(nullBlur.tool(), DrawingTool::arrow);

@@ -117,7 +117,7 @@ TEST_F(HotkeyServiceTest, DefaultsRegisterMagnifierUndoAndRedoInListOrder)
     EXPECT_EQ(ids.size(), 3);
 }
 
-TEST_F(HotkeyServiceTest, UnusableShortcutsAreSkippedSilently)
+TEST_F(HotkeyServiceTest, UnusableShortcutsAreReportedForTheirRowsAndNotLogged)
 {
     LogLines log;
     useShortcuts({
@@ -133,6 +133,12 @@ TEST_F(HotkeyServiceTest, UnusableShortcutsAreSkippedSilently)
     EXPECT_TRUE(service_.registeredHotKeys().isEmpty());
     EXPECT_TRUE(facility_.log.isEmpty());
     EXPECT_TRUE(LogLines::lines().isEmpty()) << LogLines::lines().join('\n').toStdString();
+    // Each one an action would use is reported; those of actions without a handler are not.
+    const auto& errors = service_.registrationErrors();
+    EXPECT_EQ(QSet<QString>(errors.keyBegin(), errors.keyEnd()),
+        (QSet<QString> { "tool_freehand", "clear", "toggle_toolbar", "color_1" }));
+    EXPECT_EQ(errors.value("tool_freehand"),
+        QStringLiteral("\"Cmd+Semicolon\" is not a combination of modifiers and one known key"));
 }
 
 TEST_F(HotkeyServiceTest, RefusedShortcutIsLoggedAndTheRestStillRegister)

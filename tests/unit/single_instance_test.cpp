@@ -1,16 +1,20 @@
 #include "services/SingleInstanceService.h"
+#include "support/LogCapture.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 using namespace pennoxa;
+using Outcome = SingleInstanceService::LockOutcome;
 
 namespace {
 
@@ -56,16 +60,16 @@ protected:
 
 TEST_F(SingleInstanceTest, HolderKeepsOthersOutUntilItReleases)
 {
-    ASSERT_TRUE(instance_.acquireLock());
+    ASSERT_EQ(instance_.acquireLock(), Outcome::held);
     EXPECT_TRUE(QFile::exists(dataHome_.path() + QStringLiteral("/pennoxa/pennoxa.instance.lock")));
     // A second call keeps the lock it has.
-    EXPECT_TRUE(instance_.acquireLock());
+    EXPECT_EQ(instance_.acquireLock(), Outcome::held);
 
     EXPECT_EQ(runHelper(startHelper(false)), QStringLiteral("refused"));
 
     instance_.releaseLock();
     EXPECT_EQ(runHelper(startHelper(false)), QStringLiteral("acquired"));
-    EXPECT_TRUE(instance_.acquireLock());
+    EXPECT_EQ(instance_.acquireLock(), Outcome::held);
 }
 
 TEST_F(SingleInstanceTest, RacingProcessesLetExactlyOneIn)
@@ -87,25 +91,55 @@ TEST_F(SingleInstanceTest, RacingProcessesLetExactlyOneIn)
     }
     EXPECT_EQ(acquired, 1);
     ASSERT_NE(holder, nullptr);
-    EXPECT_FALSE(instance_.acquireLock());
+    pennoxa::test::LogCapture log;
+    EXPECT_EQ(instance_.acquireLock(), Outcome::heldElsewhere);
+    EXPECT_EQ(
+        log.linesStartingWith(QStringLiteral("Another Pennoxa instance is already running: ")).size(), 1)
+        << log.text();
 
     // A holder that dies without releasing leaves the lock free for the next start.
     holder->kill();
     holder->waitForFinished(10000);
-    EXPECT_TRUE(instance_.acquireLock());
+    EXPECT_EQ(instance_.acquireLock(), Outcome::held);
     for (const auto& helper : helpers) {
         helper->closeWriteChannel();
         helper->waitForFinished(10000);
     }
 }
 
-TEST_F(SingleInstanceTest, UnusableDataFolderMeansNoLock)
+// A data folder that cannot hold the lock file is no other copy: this one runs without a lock, says
+// so once, and never claims that another copy runs.
+TEST_F(SingleInstanceTest, UnusableDataFolderRunsWithoutALock)
 {
-    // A file where the data folder should be: the lock cannot be created.
-    QFile blocker(dataHome_.path() + QStringLiteral("/pennoxa"));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    EXPECT_FALSE(instance_.acquireLock());
+    const QString folder = dataHome_.path() + QStringLiteral("/pennoxa");
+    struct Case {
+        const char* what;
+        std::function<bool()> spoil;
+    };
+    const std::vector<Case> cases {
+        { "a plain file holds the folder's name",
+            [&] {
+                QFile blocker(folder);
+                return blocker.open(QIODevice::WriteOnly);
+            } },
+        { "a folder holds the lock file's name",
+            [&] { return QDir().mkpath(folder + QStringLiteral("/pennoxa.instance.lock")); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(folder).removeRecursively();
+        QFile::remove(folder);
+        ASSERT_TRUE(c.spoil());
+        SingleInstanceService instance;
+        pennoxa::test::LogCapture log;
+        EXPECT_EQ(instance.acquireLock(), Outcome::unavailable);
+        EXPECT_EQ(instance.acquireLock(), Outcome::unavailable);
+        ASSERT_EQ(log.lines().size(), 1) << log.text();
+        EXPECT_TRUE(log.lines().front().startsWith(
+            QStringLiteral("Could not take the single-instance lock, starting without it: ")))
+            << log.text();
+        EXPECT_EQ(runHelper(startHelper(false)), QStringLiteral("unavailable"));
+    }
 }
 
 } // namespace

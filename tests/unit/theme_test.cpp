@@ -2,6 +2,7 @@
 #include "theme/ThemeApplier.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -51,6 +52,18 @@ TEST(AppTheme, LightAndDarkDifferAsSpecified)
     EXPECT_TRUE(dark.dark);
 }
 
+// Sized in pixels like every other text of the interface, whatever the screen's dots per inch.
+TEST(AppTheme, TextStylesAreInPixels)
+{
+    for (const ThemeData& theme : { AppTheme::getLight(Qt::blue), AppTheme::getDark(Qt::blue) }) {
+        EXPECT_EQ(theme.bodyMedium.font().pixelSize(), 13);
+        EXPECT_EQ(theme.bodySmall.font().pixelSize(), 12);
+        EXPECT_EQ(theme.labelSmall.font().pixelSize(), 11);
+        EXPECT_EQ(theme.labelSmall.font().weight(), QFont::Medium);
+        EXPECT_EQ(QFontInfo(theme.bodyMedium.font()).pixelSize(), 13);
+    }
+}
+
 TEST(ThemeApplier, AppliesTheFirstThemeAtOnceAndBlendsLaterChanges)
 {
     ThemeApplier applier;
@@ -59,7 +72,7 @@ TEST(ThemeApplier, AppliesTheFirstThemeAtOnceAndBlendsLaterChanges)
 
     applier.apply(light);
     EXPECT_EQ(QApplication::palette().color(QPalette::Window), light.surface);
-    EXPECT_EQ(QApplication::font().pointSizeF(), 13);
+    EXPECT_EQ(QApplication::font().pixelSize(), 13);
 
     applier.apply(dark);
     EXPECT_EQ(applier.theme(), dark);

@@ -160,10 +160,11 @@ TEST_F(ColorPickerDialogTest, SelectYieldsTheWorkingColourAndEveryOtherWayNone)
     ASSERT_EQ(results.size(), 4u);
     EXPECT_EQ(results.back(), std::nullopt);
 
+    // The window going away under it (the program quits) takes its opener along, so nobody is
+    // left to tell: the toolbar or settings window that opened it is already gone.
     openToolbar();
-    window.reset(); // the window goes away under it
-    ASSERT_EQ(results.size(), 5u);
-    EXPECT_EQ(results.back(), std::nullopt);
+    window.reset();
+    EXPECT_EQ(results.size(), 4u);
 }
 
 TEST_F(ColorPickerDialogTest, SettingsVariantOpensOnThePaletteAndSwitchesToTheWheel)

@@ -316,21 +316,49 @@ TEST_F(DrawingCanvasTest, ModifierClickThroughIgnoresAllPointerInput)
     drawLine({ 50, 50 }, { 150, 50 });
     EXPECT_TRUE(model.strokes().isEmpty());
     EXPECT_FALSE(model.currentStroke().has_value());
+}
 
-    // A stroke begun before the mode stays open until an up arrives after it ends.
-    model.setModifierClickThroughActive(false);
+TEST_F(DrawingCanvasTest, AToolChangedMidDragEndsThePenStrokeAndTheDragDoesNoMore)
+{
+    model.setTool(DrawingTool::freehand);
+    pointer::press(top, { 50, 150 });
+    pointer::move(top, { 150, 150 });
+    // A shortcut while the button is still held.
+    model.setTool(DrawingTool::eraser);
+    ASSERT_EQ(model.strokes().size(), 1);
+    EXPECT_EQ(model.strokes().front()->tool(), DrawingTool::freehand);
+    pointer::move(top, { 100, 150 });
+    pointer::release(top, { 100, 150 });
+    EXPECT_EQ(model.strokes().size(), 1) << "the rest of the drag does not erase the stroke just ended";
+}
+
+TEST_F(DrawingCanvasTest, PassThroughBeginningMidStrokeCommitsTheStroke)
+{
+    // The release goes to the window below, so the stroke is committed as the mode begins, with
+    // the points drawn so far, and the next press starts a stroke of its own.
+    model.setTool(DrawingTool::freehand);
     pointer::press(top, { 50, 100 });
     pointer::move(top, { 100, 100 });
     model.setModifierClickThroughActive(true);
+    ASSERT_EQ(model.strokes().size(), 1);
+    EXPECT_EQ(model.strokes().front()->points().size(), 2);
+    EXPECT_FALSE(model.currentStroke().has_value());
     pointer::move(top, { 150, 100 });
     pointer::release(top, { 150, 100 });
-    EXPECT_TRUE(model.strokes().isEmpty());
-    ASSERT_TRUE(model.currentStroke().has_value());
-    EXPECT_EQ(model.currentStroke()->points().size(), 2);
     model.setModifierClickThroughActive(false);
-    pointer::press(top, { 150, 100 });
-    pointer::release(top, { 150, 100 });
-    EXPECT_EQ(model.strokes().size(), 1);
+    pointer::move(top, { 200, 100 });
+    EXPECT_FALSE(model.currentStroke().has_value()) << "no stroke follows the pointer after the mode";
+    drawLine({ 50, 200 }, { 150, 200 });
+    ASSERT_EQ(model.strokes().size(), 2);
+    EXPECT_EQ(model.strokes().front()->points().size(), 2) << "the first stroke is kept as it was";
+
+    // A stylus's temporary eraser gives the pen back the same way.
+    settings.setInvertedStylusEraser(true);
+    tablet(QEvent::TabletPress, { 300, 250 }, Qt::LeftButton, true);
+    ASSERT_EQ(model.currentTool(), DrawingTool::eraser);
+    model.setModifierClickThroughActive(true);
+    EXPECT_EQ(model.currentTool(), DrawingTool::freehand);
+    model.setModifierClickThroughActive(false);
 }
 
 TEST_F(DrawingCanvasTest, ToolbarDragBlocksStrokes)

@@ -1,13 +1,19 @@
 #include "PennoxaApp.h"
 #include "models/SettingsState.h"
 #include "services/SystemAppearance.h"
+#include "support/FakeAppearancePortal.h"
 #include "support/FakeHotkeyFacility.h"
 #include "support/FakeWindowFacility.h"
 #include "support/ModelFixtures.h"
 #include "support/TestDisplays.h"
 #include "theme/AppTheme.h"
+#include "widgets/settings/SettingsWindow.h"
+#include "widgets/toolbar/FloatingToolbar.h"
+#include "widgets/toolbar/SettingsButton.h"
+#include "widgets/toolbar/ToolbarPopup.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -73,6 +79,53 @@ TEST_F(PennoxaAppTest, ShowsTheOverlayOnceAndRethemesWithoutNewModels)
     EXPECT_TRUE(QTest::qWaitFor([] { return paletteHighlight() == QColor(0x00, 0xC8, 0x53); }, 2000))
         << paletteHighlight().name().toStdString();
     EXPECT_EQ(&app.workspace(), model);
+}
+
+// Following the desktop, a switch between light and dark restyles every view at once: the
+// toolbar, a popup that is open and the settings window, not only the standard widgets.
+TEST_F(PennoxaAppTest, DesktopSwitchRestylesToolbarPopupAndSettingsWindow)
+{
+    using pennoxa::testing::FakeAppearancePortal;
+    using pennoxa::testing::PrivateSessionBus;
+    if (!PrivateSessionBus::available()) {
+        GTEST_SKIP() << "dbus-daemon is not installed";
+    }
+    PrivateSessionBus bus;
+    ASSERT_TRUE(bus.start());
+    FakeAppearancePortal portal;
+    portal.scheme = 1;
+    ASSERT_TRUE(bus.publish(&portal));
+    SystemAppearance appearance(*bus.clientBus);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return appearance.isDark(); }, 5000));
+
+    settings_.setThemeMode(AppThemeMode::system);
+    PennoxaApp app(settings_, appearance, window_, hotkeys_, displays_.service, {});
+    app.show();
+    // The app takes its overlay down itself.
+    OverlayScreen* overlay = app.overlay();
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_EQ(window_.content.release(), overlay);
+    overlay->openSettingsTab(1);
+    auto* menu = overlay->toolbar()->findChild<SettingsButton*>();
+    ASSERT_NE(menu, nullptr);
+    menu->showOverlay();
+    ASSERT_NE(menu->popup(), nullptr);
+    const QPointer<QWidget> darkContent = menu->popup()->content();
+    ASSERT_TRUE(menu->look().dark);
+    ASSERT_TRUE(menu->popup()->look().dark);
+    ASSERT_TRUE(overlay->settingsWindow()->look().dark);
+
+    portal.announce(2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !appearance.isDark(); }, 5000));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(menu->look().dark);
+    ASSERT_NE(menu->popup(), nullptr);
+    EXPECT_FALSE(menu->popup()->look().dark);
+    // Replaced content is hidden, then deleted.
+    EXPECT_TRUE(darkContent.isNull() || darkContent->isHidden()) << "the popup's content was not built again";
+    EXPECT_FALSE(overlay->settingsWindow()->look().dark);
+    EXPECT_TRUE(
+        QTest::qWaitFor([] { return QApplication::palette().color(QPalette::Window) == Qt::white; }, 2000));
 }
 
 } // namespace

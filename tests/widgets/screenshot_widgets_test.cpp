@@ -3,6 +3,7 @@
 #include "models/SettingsState.h"
 #include "screens/OverlayScreen.h"
 #include "screens/OverlayScreenCapture.h"
+#include "screens/WhiteboardBackground.h"
 #include "support/FakeHotkeyFacility.h"
 #include "support/FakeUserCapture.h"
 #include "support/FakeWindowFacility.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -288,6 +290,15 @@ protected:
         return region.contains(rect) && (region & rect) == QRegion(rect);
     }
 
+    // Shows the card for a small picture written to path; where it comes to rest in the overlay.
+    QRect restingCardFor(const QString& path)
+    {
+        pennoxa::testing::quarteredScreen(QSize(400, 200)).save(path, "PNG");
+        screen_->showScreenshotPreview(path);
+        const ScreenshotPreviewPopup* popup = screen_->screenshotPreview();
+        return popup != nullptr ? popup->cardRect().translated(popup->restingGeometry().topLeft()) : QRect();
+    }
+
     QStringList viewed;
     QStringList revealed;
 };
@@ -333,19 +344,18 @@ TEST_F(OverlayScreenshotTest, ThePreviewSitsInTheCornerTakesClicksAndClearsItsel
 {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("a.png"));
-    pennoxa::testing::quarteredScreen(QSize(400, 200)).save(path, "PNG");
-    screen_->showScreenshotPreview(path);
-    ScreenshotPreviewPopup* popup = screen_->screenshotPreview();
-    ASSERT_NE(popup, nullptr);
+    const QRect card = restingCardFor(path);
     EXPECT_EQ(screen_->previewPath(), path);
-    const QRect card = popup->cardRect().translated(popup->restingGeometry().topLeft());
-    EXPECT_EQ(card.right(), 800 - 20 - 1);
-    EXPECT_EQ(card.bottom(), 500 - 40 - 1);
+    // The offscreen platform's screen holds the overlay, 2 pixels in from its frame.
+    const QRect primary = screen_->primaryDisplayArea();
+    ASSERT_EQ(primary.bottomRight(), QPoint(797, 499));
+    EXPECT_EQ(card.right(), primary.right() - 20);
+    EXPECT_EQ(card.bottom(), primary.bottom() - 40);
 
     // A newer screenshot replaces the card; the old one is not dismissed.
     screen_->showScreenshotPreview(path + QStringLiteral(".2"));
     EXPECT_EQ(screen_->previewPath(), path + QStringLiteral(".2"));
-    popup = screen_->screenshotPreview();
+    ScreenshotPreviewPopup* popup = screen_->screenshotPreview();
     popup->animateOut();
     QTRY_VERIFY(!screen_->previewPath().has_value());
     EXPECT_FALSE(window_.region.isWholeWindow());
@@ -387,6 +397,28 @@ TEST_F(OverlayScreenshotTest, TheCardsCopyPutsTheFileOnTheClipboardAndAnUnreadab
     EXPECT_TRUE(screen_->previewPath().has_value()) << "a failed copy leaves the card";
 }
 
+TEST_F(OverlayScreenshotTest, OnMonitorsOfUnequalSizeTheCardAndTheMessageSitOnThePrimary)
+{
+    // The overlay spans more than the primary monitor (here the offscreen platform's 800 x 600
+    // screen): its own bottom-right corner is on no monitor.
+    screen_->resize(1600, 900);
+    runPostedEvents();
+    const QRect primary
+        = QGuiApplication::primaryScreen()->geometry().translated(-screen_->mapToGlobal(QPoint(0, 0)));
+    ASSERT_LT(primary.right(), 1600 - 1);
+    ASSERT_LT(primary.bottom(), 900 - 1);
+    EXPECT_EQ(screen_->primaryDisplayArea(), primary.intersected(screen_->rect()));
+
+    QTemporaryDir folder;
+    const QRect card = restingCardFor(folder.filePath(QStringLiteral("a.png")));
+    EXPECT_EQ(card.right(), primary.right() - 20);
+    EXPECT_EQ(card.bottom(), primary.bottom() - 40);
+
+    screen_->showScreenshotSnackBar(QStringLiteral("Screenshot saved!"));
+    const QRect bar = screen_->messageBar()->geometry();
+    EXPECT_TRUE(primary.contains(bar)) << "the message bar stays on the primary as well";
+}
+
 TEST_F(OverlayScreenshotTest, TheAnnotationsRenderAtDevicePixelsWithoutTheToolbar)
 {
     model_.setTool(DrawingTool::rectangle);
@@ -406,6 +438,33 @@ TEST_F(OverlayScreenshotTest, TheAnnotationsRenderAtDevicePixelsWithoutTheToolba
     const QImage shot = OverlayScreenCapture::compose(desktop, layer);
     EXPECT_EQ(shot.pixel(400, 300), qRgb(0, 255, 0));
     EXPECT_NE(shot.pixel(200, 300), qRgb(0, 255, 0));
+}
+
+TEST_F(OverlayScreenshotTest, TheWhiteboardHidesTheDesktopInThePictureAsOnScreen)
+{
+    settings_.setWhiteboardColor(0xFFFFFFFF);
+    model_.setTool(DrawingTool::rectangle);
+    drawStroke(model_.drawingState(), { QPointF(100, 100), QPointF(300, 200) });
+    model_.toggleWhiteboardMode(false);
+    runPostedEvents();
+    WhiteboardBackground& whiteboard = *screen_->whiteboard();
+    whiteboard.fade().setCurrentTime(whiteboard.fade().duration());
+    ASSERT_EQ(whiteboard.opacity(), 1.0);
+
+    QImage desktop(1600, 1000, QImage::Format_RGB32);
+    desktop.fill(Qt::green);
+    const QImage shot = OverlayScreenCapture::compose(desktop, screen_->renderAnnotations(desktop.size()));
+    EXPECT_EQ(shot.pixel(400, 300), qRgb(255, 255, 255)) << "the whiteboard, not the desktop below it";
+    EXPECT_EQ(shot.pixel(1500, 900), qRgb(255, 255, 255));
+    const QRgb edge = shot.pixel(200, 300);
+    EXPECT_GT(qRed(edge), 200);
+    EXPECT_LT(qGreen(edge), 120) << "the drawing lies over the whiteboard";
+
+    model_.toggleWhiteboardMode(false);
+    runPostedEvents();
+    whiteboard.fade().setCurrentTime(whiteboard.fade().duration());
+    const QImage without = OverlayScreenCapture::compose(desktop, screen_->renderAnnotations(desktop.size()));
+    EXPECT_EQ(without.pixel(400, 300), qRgb(0, 255, 0)) << "with the whiteboard off the desktop shows";
 }
 
 TEST_F(OverlayScreenshotTest, TheRegionSelectionCoversTheOverlayAndANewerOneCancelsTheOlder)

@@ -106,6 +106,14 @@ TEST_F(SettingsWindowTest, ShowsTheTenTabsAndSwitchesBetweenThem)
     // Asked again for another tab while open, it shows that tab.
     window.setInitialTab(9);
     EXPECT_EQ(window.selectedTab(), 9);
+    EXPECT_EQ(settings_.activeSettingsTab(), 9);
+
+    // Asked again for the tab it was opened with after the user moved on: shown and active agree.
+    QTest::mouseClick(window.tabButton(4), Qt::LeftButton);
+    window.setInitialTab(9);
+    EXPECT_EQ(window.selectedTab(), 9);
+    EXPECT_EQ(settings_.activeSettingsTab(), 9);
+    EXPECT_TRUE(window.page(9)->isVisible());
 }
 
 TEST_F(SettingsWindowTest, CloseButtonAndEscapeAskToClose)
@@ -221,6 +229,14 @@ TEST_F(OverlaySettingsTest, OpeningStopsDrawingAndPutsTheWindowInTheInputRegion)
     EXPECT_EQ(screen_->settingsWindow(), settingsWindow);
     EXPECT_EQ(settingsWindow->selectedTab(), 8);
 
+    // Reopened on the tab it was opened with after the user picked another, it shows that tab:
+    // the whiteboard keeps its tool only while its tab is really on screen.
+    QTest::mouseClick(settingsWindow->tabButton(4), Qt::LeftButton);
+    ASSERT_TRUE(settings_.isWhiteboardTabActive());
+    screen_->openSettingsTab(8);
+    EXPECT_EQ(settingsWindow->selectedTab(), 8);
+    EXPECT_EQ(settings_.activeSettingsTab(), 8);
+
     QTest::mouseClick(settingsWindow->closeButton(), Qt::LeftButton);
     EXPECT_EQ(screen_->settingsWindow(), nullptr);
     EXPECT_FALSE(screen_->isPointerOverUi());
@@ -261,7 +277,7 @@ TEST_F(OverlaySettingsTest, RecordingTurnsTheShortcutsOffAndTheNewOneWorksAtOnce
     EXPECT_EQ(fired, QStringList { QStringLiteral("tool_freehand") });
 }
 
-TEST_F(OverlaySettingsTest, ACombinationAnotherProgramHoldsIsReportedOnItsRow)
+TEST_F(OverlaySettingsTest, ACombinationAnotherProgramHoldsOrThatNamesNoKeyIsReportedOnItsRow)
 {
     HotkeyService::ActionHandlers handlers;
     handlers.insert(QStringLiteral("tool_freehand"), [] {});
@@ -275,6 +291,11 @@ TEST_F(OverlaySettingsTest, ACombinationAnotherProgramHoldsIsReportedOnItsRow)
     auto* tab = static_cast<ShortcutsTab*>(screen_->settingsWindow()->page(7));
     EXPECT_EQ(tab->errorText(QStringLiteral("tool_freehand")),
         QStringLiteral("Failed to register shortcut for tool_freehand: refused by the fake"));
+    // A stored text that names no key is reported the same way, not silently kept.
+    settings_.setShortcut(QStringLiteral("tool_freehand"), QStringLiteral("Ctrl+Shift++"));
+    EXPECT_EQ(tab->errorText(QStringLiteral("tool_freehand")),
+        QStringLiteral("Failed to register shortcut for tool_freehand: \"Ctrl+Shift++\" is not a "
+                       "combination of modifiers and one known key"));
     settings_.setShortcut(QStringLiteral("tool_freehand"), QStringLiteral("Ctrl+W"));
     EXPECT_TRUE(tab->errorText(QStringLiteral("tool_freehand")).isEmpty());
 }

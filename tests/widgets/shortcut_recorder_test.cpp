@@ -1,3 +1,4 @@
+#include "services/KeyCombo.h"
 #include "widgets/settings/ShortcutRecorderRow.h"
 
 #include <QKeyEvent>
@@ -99,6 +100,49 @@ TEST_F(ShortcutRecorderTest, RecordsWhatIsPressed)
         EXPECT_EQ(recorded.first().first().toString(), c.expected);
         EXPECT_FALSE(row_->isRecording());
         EXPECT_FALSE(row_->hasFocus());
+    }
+}
+
+TEST_F(ShortcutRecorderTest, ShiftedSymbolsAreRecordedByTheKeysUnshiftedNameAndParseBack)
+{
+    // As the X server delivers them: Qt names the symbol Shift gives, the scan code is the key's
+    // (its evdev code plus 8).
+    struct Case {
+        Qt::Key key;
+        const char* printed;
+        quint32 scanCode;
+        Qt::KeyboardModifiers held;
+        QString expected;
+        PhysicalKey physical;
+    };
+    const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+    const std::vector<Case> cases {
+        { Qt::Key_Exclam, "!", 10, ctrlShift, QStringLiteral("Ctrl+Shift+1"), PhysicalKey::digit1 },
+        { Qt::Key_Plus, "+", 21, ctrlShift, QStringLiteral("Ctrl+Shift+="), PhysicalKey::equal },
+        { Qt::Key_Underscore, "_", 20, ctrlShift, QStringLiteral("Ctrl+Shift+-"), PhysicalKey::minus },
+        { Qt::Key_BraceLeft, "{", 34, Qt::ShiftModifier, QStringLiteral("Shift+["),
+            PhysicalKey::bracketLeft },
+        { Qt::Key_Question, "?", 61, Qt::AltModifier | Qt::ShiftModifier, QStringLiteral("Alt+Shift+/"),
+            PhysicalKey::slash },
+        // Shift+7 on a German layout prints "/", which names another key.
+        { Qt::Key_Slash, "/", 16, ctrlShift, QStringLiteral("Ctrl+Shift+7"), PhysicalKey::digit7 },
+        // An unshifted key whose symbol has no name (a German "ß" on the minus key).
+        { Qt::Key_ssharp, "\u00df", 20, Qt::ControlModifier, QStringLiteral("Ctrl+-"), PhysicalKey::minus },
+        // Letters keep the letter, with Shift or without.
+        { Qt::Key_Z, "Z", 52, ctrlShift, QStringLiteral("Ctrl+Shift+Z"), PhysicalKey::z },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected.toStdString());
+        QSignalSpy recorded(row_, &ShortcutRecorderRow::recorded);
+        tapChip();
+        QKeyEvent press(QEvent::KeyPress, c.key, c.held, c.scanCode, 0, 0, QString::fromUtf8(c.printed));
+        QCoreApplication::sendEvent(row_, &press);
+        ASSERT_EQ(recorded.size(), 1);
+        const QString combo = recorded.first().first().toString();
+        EXPECT_EQ(combo, c.expected);
+        const auto parsed = parseKeyCombo(combo);
+        ASSERT_TRUE(parsed.has_value()) << "every recorded combination registers";
+        EXPECT_EQ(parsed->key, c.physical);
     }
 }
 

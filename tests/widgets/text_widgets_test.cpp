@@ -4,6 +4,7 @@
 #include "widgets/pointer_input.h"
 
 #include <QCoreApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 
 #include <gtest/gtest.h>
@@ -75,6 +76,38 @@ TEST_F(TextInputDialogTest, LineBreaksAndControlCharactersAreNotTyped)
     key(Qt::Key_Tab, "\t");
     key(Qt::Key_A, QString(QChar(1)));
     EXPECT_EQ(box->text(), "a");
+}
+
+TEST_F(TextInputDialogTest, DeadKeysAndInputMethodsTypeTheirComposedCharacters)
+{
+    open();
+    QInputMethodQueryEvent query(Qt::ImEnabled | Qt::ImCursorRectangle);
+    QCoreApplication::sendEvent(box, &query);
+    EXPECT_TRUE(query.value(Qt::ImEnabled).toBool()) << "the box takes input-method text";
+    EXPECT_TRUE(query.value(Qt::ImCursorRectangle).toRect().intersects(QRect(50, 60, 10, 10)))
+        << "a candidate window opens at the text";
+
+    const auto compose = [this](const QString& preedit, const QString& commit) {
+        QInputMethodEvent event(preedit, {});
+        event.setCommitString(commit);
+        QCoreApplication::sendEvent(box, &event);
+    };
+    type("caf");
+    compose(QStringLiteral("\u00b4"), {}); // a dead acute, still composing
+    EXPECT_EQ(box->text(), "caf");
+    EXPECT_EQ(box->preeditText(), QStringLiteral("\u00b4"));
+    compose({}, QStringLiteral("\u00e9"));
+    EXPECT_EQ(box->text(), QStringLiteral("caf\u00e9"));
+    EXPECT_TRUE(box->preeditText().isEmpty());
+    compose({}, QStringLiteral("\u65e5\u672c")); // an input method commits several at once
+    compose({}, QStringLiteral("\n")); // never a line break
+    EXPECT_EQ(box->text(), QStringLiteral("caf\u00e9\u65e5\u672c"));
+
+    // A composition still open when the box commits counts as typed.
+    compose(QStringLiteral("\u00f1"), {});
+    key(Qt::Key_Return);
+    ASSERT_EQ(submitted.size(), 1u);
+    EXPECT_EQ(submitted[0].text, QStringLiteral("caf\u00e9\u65e5\u672c\u00f1"));
 }
 
 TEST_F(TextInputDialogTest, KeysTravelOnToTheOverlay)

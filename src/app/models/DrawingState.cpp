@@ -51,7 +51,8 @@ DrawingState::~DrawingState()
 
 std::optional<Stroke> DrawingState::currentStroke() const
 {
-    // The colour, width or tool may change while a stroke is drawn; it always shows the current ones.
+    // The colour or width may change while a stroke is drawn; it always shows the current ones (a
+    // change of tool ends the stroke first).
     if (currentStroke_
         && (currentStroke_->color() != currentColor_ || currentStroke_->strokeWidth() != currentStrokeWidth_
             || currentStroke_->tool() != currentTool_)) {
@@ -150,9 +151,14 @@ void DrawingState::setTool(DrawingTool tool)
 
 void DrawingState::assignTool(DrawingTool tool)
 {
-    if (std::exchange(currentTool_, tool) != tool) {
-        Q_EMIT toolChanged(tool);
+    if (tool == currentTool_) {
+        return;
     }
+    // A stroke keeps the tool it was started with: it ends as that tool's stroke (a laser trail
+    // still fades, a pen line stays a pen line) before the next tool takes over.
+    endStroke();
+    currentTool_ = tool;
+    Q_EMIT toolChanged(tool);
 }
 
 void DrawingState::assignColor(QRgb color)
@@ -356,6 +362,8 @@ void DrawingState::toggleWhiteboardMode(bool keepTool)
 void DrawingState::toggleToolbarCollapse()
 {
     if (!flags_.isToolbarCollapsed()) {
+        // Committed first, so a clear on collapse takes it too.
+        endStroke();
         if (clearAnnotationsOnToolbarMinimize_) {
             sendEvent(DrawingEvent::clear);
             strokes_.clear();
@@ -421,6 +429,8 @@ void DrawingState::setModifierClickThroughActive(bool value)
 
 void DrawingState::resetToDefaults()
 {
+    // A stroke in progress ends first, in the colour and width it was drawn with.
+    endStroke();
     assignColor(initialDrawingColor);
     useSeparateStrokeWidths_ = true;
     clearAnnotationsOnToolbarMinimize_ = false;

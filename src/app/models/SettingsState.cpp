@@ -145,6 +145,13 @@ bool SettingsState::isDarkModeActive() const
     return false;
 }
 
+void SettingsState::appearanceChanged()
+{
+    if (themeMode_ == AppThemeMode::system) {
+        Q_EMIT changed();
+    }
+}
+
 void SettingsState::setAppearanceSource(AppearanceSource source)
 {
     appearanceSource_ = std::move(source);

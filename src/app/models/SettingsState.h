@@ -86,6 +86,9 @@ public:
     bool isDarkModeActive() const;
     // Until the host supplies the desktop's appearance, a dark palette window colour means dark.
     void setAppearanceSource(AppearanceSource source);
+    // The desktop switched between light and dark: with the theme following it, every view that
+    // draws by isDarkModeActive() is told, as for a change of the setting itself.
+    void appearanceChanged();
 
     void loadSettings();
     void saveSettings();

@@ -288,7 +288,11 @@ Stroke Stroke::fromJson(const rapidjson::Value& value)
     if (cap < 0 || cap > 2) {
         throw JsonError("\"strokeCap\" is not 0, 1 or 2");
     }
-    const auto tool = toolFromName(json::readString(value, "tool")).value_or(DrawingTool::freehand);
+    // A tool that is missing, not a name or unknown here still leaves the stroke drawable.
+    const bool named = json::hasValue(value, "tool") && json::member(value, "tool").IsString();
+    const DrawingTool tool = named
+        ? toolFromName(json::readString(value, "tool")).value_or(DrawingTool::freehand)
+        : DrawingTool::freehand;
     std::optional<double> blurIntensity;
     if (json::hasValue(value, "blurIntensity")) {
         blurIntensity = json::readDouble(value, "blurIntensity");

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 namespace pennoxa {
 
 // A key by its position on a standard keyboard, not by the character the active layout prints on
@@ -33,5 +36,12 @@ enum class PhysicalKey {
 
 // Cmd, Command and Meta name the Super key on Linux; Opt and Option name Alt.
 enum class KeyModifier { super, control, alt, shift };
+
+// The Linux input code of a key position. X servers and Wayland compositors number keys by this
+// code plus 8 (the native scan code Qt reports with a key event), whatever layout is active.
+int evdevCode(PhysicalKey key);
+constexpr std::uint32_t evdevKeycodeOffset = 8;
+// The key position of a native scan code; none for keys outside the table (keypad, Caps Lock, ...).
+std::optional<PhysicalKey> physicalKeyFromScanCode(std::uint32_t nativeScanCode);
 
 } // namespace pennoxa

@@ -27,7 +27,8 @@ struct CommandContext {
     std::function<void()> toggleAppVisibility;
     // tab counts from 0 (General), as the settings window's tab list does.
     std::function<void(int)> openSettingsTab;
-    // The overlay's area less the desktop's insets, in overlay coordinates.
+    // The area "locate_toolbar" centres the toolbar on: the primary monitor less the desktop's
+    // panels, in overlay coordinates.
     std::function<QRectF()> overlayArea;
     std::function<void()> exitApp;
     // Gives the overlay window the keyboard, so the scoped shortcuts follow a start of drawing.

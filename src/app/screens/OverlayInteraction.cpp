@@ -52,7 +52,8 @@ OverlayInteraction::OverlayInteraction(OverlayScreen& overlay, MultiWorkspaceSta
             screen->openSettings(tab);
         }
     };
-    context.overlayArea = [screen] { return screen ? QRectF(screen->rect()) : QRectF(); };
+    // Centred on a monitor, never across a seam or in a corner that no monitor shows.
+    context.overlayArea = [screen] { return screen ? QRectF(screen->primaryDisplayArea(true)) : QRectF(); };
     context.exitApp = exitApp;
     context.takeKeyboardFocus = [screen] {
         if (screen) {

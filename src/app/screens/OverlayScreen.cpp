@@ -599,19 +599,27 @@ void OverlayScreen::setFileOpeners(
     revealInFolder_ = std::move(revealInFolder);
 }
 
+QRect OverlayScreen::primaryDisplayArea(bool availableOnly) const
+{
+    // The overlay spans every monitor, and on monitors of unequal size some corners of it are on
+    // none; what must be seen goes on the primary monitor, where the user looks first.
+    if (const QScreen* primary = QGuiApplication::primaryScreen(); primary != nullptr) {
+        const QRect global = availableOnly ? primary->availableGeometry() : primary->geometry();
+        const QRect local = global.translated(-mapToGlobal(QPoint(0, 0)));
+        if (local.intersects(rect())) {
+            return local.intersected(rect());
+        }
+    }
+    return rect();
+}
+
 void OverlayScreen::placeScreenshotWidgets()
 {
+    const QRect area = primaryDisplayArea();
     if (preview_) {
-        preview_->setRestingPosition(QPoint(width() - previewRightInset - ScreenshotPreviewPopup::cardWidth,
-            height() - previewBottomInset - preview_->cardSize().height()));
-    }
-    // The message bar sits at the bottom of the primary display, where the user looks first.
-    QRect area = rect();
-    if (const QScreen* primary = QGuiApplication::primaryScreen(); primary != nullptr) {
-        const QRect local = primary->geometry().translated(-mapToGlobal(QPoint(0, 0)));
-        if (local.intersects(rect())) {
-            area = local.intersected(rect());
-        }
+        preview_->setRestingPosition(
+            QPoint(area.right() + 1 - previewRightInset - ScreenshotPreviewPopup::cardWidth,
+                area.bottom() + 1 - previewBottomInset - preview_->cardSize().height()));
     }
     messageBar_->setMaximumWidth(std::max(0, area.width() - 2 * messageBarSideInset));
     messageBar_->resize(messageBar_->sizeHint());
@@ -714,6 +722,10 @@ QImage OverlayScreen::renderAnnotations(QSize deviceSize) const
         return image;
     }
     image.setDevicePixelRatio(qreal(deviceSize.width()) / width());
+    // The whiteboard hides what lies below it on screen, so it hides it in the picture too.
+    if (!whiteboard_->isHidden()) {
+        whiteboard_->render(&image, whiteboard_->pos(), QRegion(), QWidget::DrawChildren);
+    }
     canvas_->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     image.setDevicePixelRatio(1.0);
     return image;

@@ -75,7 +75,11 @@ public:
     void openFileLocation(const QString& path);
     // Lets the user drag a rectangle over the frozen picture; a newer request cancels an older one.
     void selectRegion(const QImage& frozen, std::function<void(std::optional<QRect>)> done);
-    // The annotations alone, as they are drawn on screen, at the size of a device-pixel capture.
+    // The primary monitor in overlay coordinates (less the desktop's panels when availableOnly);
+    // the whole overlay when no monitor lies on it.
+    QRect primaryDisplayArea(bool availableOnly = false) const;
+    // The annotations (over the whiteboard while it is on) as they are drawn on screen, without the
+    // toolbar and the other controls, at the size of a device-pixel capture.
     QImage renderAnnotations(QSize deviceSize) const;
     MessageBar* messageBar() const { return messageBar_; }
     ScreenshotPreviewPopup* screenshotPreview() const;

@@ -23,7 +23,7 @@ public:
         std::function<bool()> isScreenAlive;
     };
 
-    // Where "locate_toolbar" puts the toolbar: centred on the overlay area, by its length across.
+    // Where "locate_toolbar" puts the toolbar: centred on the area, by its length across.
     static QPointF locatePosition(const QRectF& overlayArea, bool isToolbarHorizontal);
 
     TrayActionDispatch(

@@ -35,6 +35,9 @@ void HotkeyService::registerHotkeys()
         }
         const auto parsed = parseKeyCombo(keyCombo);
         if (!parsed) {
+            // Kept as stored, but the user is told under its row that it can never fire.
+            registrationErrors_.insert(action,
+                QStringLiteral("\"%1\" is not a combination of modifiers and one known key").arg(keyCombo));
             continue;
         }
         HotkeyRegistration registration { QUuid::createUuid().toString(QUuid::WithoutBraces), parsed->key,

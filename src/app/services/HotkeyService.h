@@ -31,8 +31,8 @@ public:
     void unregisterHotkeys();
 
     const QList<HotkeyRegistration>& registeredHotKeys() const { return registeredHotKeys_; }
-    // Why each action failed to register at the last registration (another program may hold its
-    // combination); empty when every usable shortcut was registered.
+    // Why each action failed to register at the last registration (its combination names no key
+    // Pennoxa knows, or another program holds it); empty when every shortcut was registered.
     const QHash<QString, QString>& registrationErrors() const { return registrationErrors_; }
 
 private:

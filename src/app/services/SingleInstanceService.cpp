@@ -29,9 +29,14 @@ constexpr int requestTimeoutMs = 1000;
 // The running copy may be busy for a moment before it looks at the request.
 constexpr int answerTimeoutMs = 3000;
 
-void logLockFailure(const QString& error)
+void logLockHeldElsewhere(const QString& error)
 {
     logFailure(QStringLiteral("Another Pennoxa instance is already running: "), error);
+}
+
+QString systemError(const QString& path, int error)
+{
+    return QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error)));
 }
 
 } // namespace
@@ -47,32 +52,43 @@ QString SingleInstanceService::lockFilePath()
         + lockFileName;
 }
 
-bool SingleInstanceService::acquireLock()
+SingleInstanceService::LockOutcome SingleInstanceService::acquireLock()
 {
     if (lockHandle_) {
-        return true;
+        return LockOutcome::held;
     }
+    if (unavailable_) {
+        return LockOutcome::unavailable;
+    }
+    // Only a lock another copy holds may keep this one from running; a data folder that cannot
+    // hold the file costs the guard, not the program.
+    const auto runWithoutLock = [this](const QString& error) {
+        logFailure(QStringLiteral("Could not take the single-instance lock, starting without it: "), error);
+        unavailable_ = true;
+        return LockOutcome::unavailable;
+    };
     const QString path = lockFilePath();
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
-        logLockFailure(QStringLiteral("cannot create the folder of %1").arg(path));
-        return false;
+        return runWithoutLock(QStringLiteral("cannot create the folder of %1").arg(path));
     }
     // Close-on-exec: a program this one starts must not inherit the lock and outlive it.
     const int fd
         = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {
-        logLockFailure(QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
-        return false;
+        return runWithoutLock(systemError(path, errno));
     }
     // The kernel drops a flock when the process ends, however it ends.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         ::close(fd);
-        logLockFailure(QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error))));
-        return false;
+        if (error == EWOULDBLOCK) {
+            logLockHeldElsewhere(systemError(path, error));
+            return LockOutcome::heldElsewhere;
+        }
+        return runWithoutLock(systemError(path, error));
     }
     lockHandle_ = fd;
-    return true;
+    return LockOutcome::held;
 }
 
 void SingleInstanceService::requestExistingInstanceFocus()

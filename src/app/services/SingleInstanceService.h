@@ -17,13 +17,19 @@ class SingleInstanceService {
 public:
     static constexpr quint16 focusPort = 45291;
 
+    enum class LockOutcome {
+        held, // this process holds the lock
+        heldElsewhere, // another copy holds it: hand over to that one
+        unavailable, // no lock can be taken here (an unusable data folder): run without one
+    };
+
     SingleInstanceService() = default;
     ~SingleInstanceService();
     SingleInstanceService(const SingleInstanceService&) = delete;
     SingleInstanceService& operator=(const SingleInstanceService&) = delete;
 
-    // True when this service holds the lock, also when it already did.
-    bool acquireLock();
+    // Takes the lock once; later calls give the first outcome again without touching the file.
+    LockOutcome acquireLock();
     // Asks the running copy to show its overlay; never fails.
     static void requestExistingInstanceFocus();
     // Runs onFocus for every request that arrives; a port that is taken is logged and left.
@@ -37,6 +43,7 @@ private:
     void stopFocusServer();
 
     std::optional<int> lockHandle_;
+    bool unavailable_ = false;
     // Owned by the application object, so it never outlives the event loop it needs.
     QPointer<FocusServer> focusServer_;
 };

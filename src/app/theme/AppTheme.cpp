@@ -16,7 +16,7 @@ QColor hex(QRgb rgb)
 QFont ThemeTextStyle::font() const
 {
     QFont font = QGuiApplication::font();
-    font.setPointSizeF(pointSize);
+    font.setPixelSize(pixelSize);
     font.setWeight(weight);
     return font;
 }

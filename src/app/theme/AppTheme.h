@@ -6,9 +6,10 @@
 
 namespace pennoxa {
 
-// One text style of a theme: size in points, weight and colour; the family is the platform's.
+// One text style of a theme: size in pixels like the rest of the interface, weight and colour; the
+// family is the platform's.
 struct ThemeTextStyle {
-    qreal pointSize = 0;
+    int pixelSize = 0;
     QFont::Weight weight = QFont::Normal;
     QColor color;
 

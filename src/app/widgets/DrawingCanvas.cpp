@@ -259,6 +259,7 @@ void DrawingCanvas::pointerDown(const Pointer& pointer)
     case PressAction::startsStroke:
         model_.startStroke(pointer.position);
         strokeInProgress_ = true;
+        strokeTool_ = model_.currentTool();
         setHoverPosition(pointer.position);
         return;
     }
@@ -270,6 +271,11 @@ void DrawingCanvas::pointerMove(const Pointer& pointer)
         return;
     }
     setHoverPosition(pointer.position);
+    if (strokeInProgress_ && model_.currentTool() != strokeTool_) {
+        // The tool changed mid-stroke and the model ended the stroke; the rest of this drag
+        // draws nothing (and the eraser does not take the stroke just committed).
+        strokeInProgress_ = false;
+    }
     if (!strokeInProgress_ || model_.isDraggingToolbar()) {
         return;
     }
@@ -283,13 +289,18 @@ void DrawingCanvas::pointerUp()
     if (model_.isModifierClickThroughActive()) {
         return;
     }
+    endGesture();
+}
+
+void DrawingCanvas::endGesture()
+{
     pointerDown_ = false;
     if (pointerFeed_) {
         pointerFeed_->stop();
     }
     if (strokeInProgress_) {
-        model_.endStroke();
         strokeInProgress_ = false;
+        model_.endStroke();
     }
     if (temporaryEraser_ && toolToRestore_) {
         const DrawingTool tool = *toolToRestore_;
@@ -303,7 +314,7 @@ void DrawingCanvas::hideEvent(QHideEvent* event)
 {
     // Losing the surface cancels the gesture; a cancel commits like a release.
     if (strokeInProgress_ || temporaryEraser_) {
-        pointerUp();
+        endGesture();
     }
     if (pointerFeed_) {
         pointerFeed_->stop();
@@ -408,6 +419,11 @@ void DrawingCanvas::resizeEvent(QResizeEvent*)
 
 void DrawingCanvas::rebuild()
 {
+    if (model_.isModifierClickThroughActive() && (strokeInProgress_ || temporaryEraser_)) {
+        // Pass-through began mid-stroke: the button's release goes to the window below, so the
+        // stroke is committed now instead of following a pointer whose button is up.
+        endGesture();
+    }
     const DrawingTool tool = model_.currentTool();
     const bool visible = model_.areDrawingsVisible();
     const ToolTraits& traits = traitsOf(tool);

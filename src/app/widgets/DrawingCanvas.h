@@ -79,6 +79,8 @@ private:
     void pointerDown(const Pointer& pointer);
     void pointerMove(const Pointer& pointer);
     void pointerUp();
+    // Ends a press as its release would: the stroke is committed, a stylus's eraser gives the tool back.
+    void endGesture();
     void setHoverPosition(std::optional<QPointF> position);
 
     void showTextInputDialog(QPointF position, std::optional<QString> initialText = std::nullopt,
@@ -107,6 +109,8 @@ private:
     std::optional<QString> editingElementId_;
     bool pointerDown_ = false;
     bool strokeInProgress_ = false;
+    // The tool the stroke in progress was started with; the model ends the stroke when it changes.
+    DrawingTool strokeTool_ = DrawingTool::cursor;
     std::optional<DrawingTool> toolToRestore_;
     bool temporaryEraser_ = false;
     std::optional<QPointF> hoverPosition_;

@@ -4,6 +4,9 @@
 #include "widgets/Easing.h"
 #include "widgets/GaussianBlur.h"
 
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTimer>
@@ -81,6 +84,7 @@ void TextInputDialog::setInputs(const Inputs& inputs)
     if (inputs.editingId != previous.editingId || inputs.position != previous.position
         || inputs.initialText != previous.initialText) {
         text_ = inputs.initialText.value_or(QString());
+        discardComposition();
         currentPosition_ = inputs.position;
         submitted_ = false;
         takeFocusAfterFrame();
@@ -100,7 +104,9 @@ void TextInputDialog::submit()
     // The callbacks remove this box; hold on to them and to what they report first.
     const auto onSubmit = onSubmit_;
     const auto onClose = onClose_;
-    const QString text = text_;
+    // A character still being composed counts as typed once the box commits.
+    const QString text = text_ + preedit_;
+    discardComposition();
     const QPointF position = currentPosition_;
     const auto editingId = inputs_.editingId;
     if (!text.trimmed().isEmpty() || editingId) {
@@ -111,10 +117,24 @@ void TextInputDialog::submit()
     }
 }
 
+void TextInputDialog::discardComposition()
+{
+    if (!preedit_.isEmpty()) {
+        preedit_.clear();
+        QGuiApplication::inputMethod()->reset();
+    }
+}
+
+QString TextInputDialog::shownText() const
+{
+    return text_ + preedit_;
+}
+
 QRectF TextInputDialog::cursorRect() const
 {
     const double s = shownFontSize();
-    const double textWidth = text_.isEmpty() ? 0.0 : annotationTextSize(text_, s).width();
+    const QString shown = shownText();
+    const double textWidth = shown.isEmpty() ? 0.0 : annotationTextSize(shown, s).width();
     return QRectF(
         currentPosition_.x() + textWidth + cursorMargin, currentPosition_.y(), cursorWidth, s * lineHeight);
 }
@@ -129,10 +149,19 @@ void TextInputDialog::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const double s = shownFontSize();
-    if (!text_.isEmpty()) {
-        drawAnnotationText(painter, currentPosition_, text_, s, inputs_.color);
+    const QString shown = shownText();
+    if (!shown.isEmpty()) {
+        drawAnnotationText(painter, currentPosition_, shown, s, inputs_.color);
     }
     const QRectF bar = cursorRect();
+    if (!preedit_.isEmpty()) {
+        // The composition is underlined, as text fields mark what an input method has not committed.
+        const double start = text_.isEmpty() ? 0.0 : annotationTextSize(text_, s).width();
+        const double y = currentPosition_.y() + s * lineHeight - 1.0;
+        painter.fillRect(QRectF(currentPosition_.x() + start, y,
+                             bar.left() - cursorMargin - (currentPosition_.x() + start), 1.0),
+            QColor::fromRgba(inputs_.color));
+    }
     painter.setOpacity(cursorOpacity());
     painter.setRenderHint(QPainter::Antialiasing);
 
@@ -164,6 +193,33 @@ void TextInputDialog::keyPressEvent(QKeyEvent* event)
     handleKey(event);
     // Not consumed: the overlay's own key handling sees the key too.
     event->ignore();
+}
+
+void TextInputDialog::inputMethodEvent(QInputMethodEvent* event)
+{
+    // Dead keys and input methods deliver their characters here, not as key presses.
+    if (producesText(event->commitString())) {
+        text_ += event->commitString();
+    }
+    preedit_ = producesText(event->preeditString()) ? event->preeditString() : QString();
+    event->accept();
+    update();
+    QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
+}
+
+QVariant TextInputDialog::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    switch (query) {
+    case Qt::ImEnabled:
+        return true;
+    case Qt::ImCursorRectangle:
+        // The candidate window of an input method opens next to the bar.
+        return cursorRect().toAlignedRect();
+    case Qt::ImFont:
+        return annotationFont(shownFontSize());
+    default:
+        return QWidget::inputMethodQuery(query);
+    }
 }
 
 void TextInputDialog::handleKey(QKeyEvent* event)

@@ -15,7 +15,8 @@ namespace pennoxa {
 
 // The in-place text entry box: it covers the whole canvas, draws the typed text with a blinking
 // bar cursor where the user pressed, and can be dragged while typing. A tap anywhere outside the
-// text commits it. Key events are handled and then passed on, so the overlay still sees them.
+// text commits it. Key events are handled and then passed on, so the overlay still sees them;
+// composed characters (dead keys, input methods) arrive as input-method commits instead.
 class TextInputDialog : public QWidget {
     Q_OBJECT
 
@@ -40,6 +41,9 @@ public:
     void submit();
 
     QString text() const { return text_; }
+    // What an input method (or a dead key) is still composing; shown after the text, not yet typed.
+    QString preeditText() const { return preedit_; }
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     QPointF currentPosition() const { return currentPosition_; }
     // The size the text is shown at.
     double shownFontSize() const;
@@ -49,6 +53,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -58,12 +63,15 @@ private:
     QRectF rowRect() const;
     QRectF cursorRect() const;
     void takeFocusAfterFrame();
+    void discardComposition();
+    QString shownText() const;
 
     Inputs inputs_;
     SubmitCallback onSubmit_;
     std::function<void()> onClose_;
     QPointF currentPosition_;
     QString text_;
+    QString preedit_;
     bool submitted_ = false;
     QVariantAnimation cursorAnimation_;
     DragGesture gesture_;

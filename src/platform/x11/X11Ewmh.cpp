@@ -125,6 +125,20 @@ std::optional<unsigned long> windowDesktop(Display* display, Window window)
     return values.empty() ? std::nullopt : std::optional(values.front() & allDesktops);
 }
 
+void forbidMoveAndResize(Display* display, Window window)
+{
+    constexpr unsigned long functionsGiven = 1UL << 0;
+    constexpr unsigned long decorationsGiven = 1UL << 1;
+    constexpr unsigned long minimize = 1UL << 3;
+    constexpr unsigned long close = 1UL << 5;
+    // flags, functions, decorations, input mode, status
+    const unsigned long hints[5] = { functionsGiven | decorationsGiven, minimize | close, 0, 0, 0 };
+    const Atom property = atom(display, "_MOTIF_WM_HINTS");
+    XChangeProperty(display, window, property, property, 32, PropModeReplace,
+        reinterpret_cast<const unsigned char*>(hints), 5);
+    XFlush(display);
+}
+
 void setCompositorOpacity(Display* display, Window window, std::optional<double> opacity)
 {
     const Atom property = atom(display, "_NET_WM_WINDOW_OPACITY");

@@ -20,6 +20,10 @@ QList<WmState> wmStates(XDisplay* display, XWindow window);
 void setOnAllDesktops(XDisplay* display, XWindow window, bool mapped, bool all);
 std::optional<unsigned long> windowDesktop(XDisplay* display, XWindow window);
 
+// Motif hints: no decorations, and of the window manager's functions only minimise and close, so it
+// offers no move, resize or maximise.
+void forbidMoveAndResize(XDisplay* display, XWindow window);
+
 // Tells the compositor how opaque the window is; none removes the hint (fully opaque).
 void setCompositorOpacity(XDisplay* display, XWindow window, std::optional<double> opacity);
 

@@ -1,5 +1,8 @@
 #include "platform/x11/X11PointerFeed.h"
 
+#include "platform/x11/X11ServerKind.h"
+#include "platform/x11/XcbReply.h"
+
 #include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -14,12 +17,7 @@ namespace pennoxa {
 
 namespace {
 
-template <typename Reply> using Owned = std::unique_ptr<Reply, decltype(&std::free)>;
-
-template <typename Reply> Owned<Reply> own(Reply* reply)
-{
-    return Owned<Reply>(reply, &std::free);
-}
+using x11::own;
 
 xcb_connection_t* toolkitConnection()
 {
@@ -84,6 +82,11 @@ X11PointerFeed::X11PointerFeed(const char* displayName, QObject* parent)
     const auto version = own(xcb_input_xi_query_version_reply(
         connection_, xcb_input_xi_query_version(connection_, 2, 2), nullptr));
     if (!version || version->major_version < 2) {
+        return;
+    }
+    // Under XWayland the compositor decides what reaches the X server's windows, and a grab there
+    // was seen to lose a stroke's moves after the first; the toolkit's own path gets every move.
+    if (x11::isXWayland(connection_)) {
         return;
     }
     inputOpcode_ = input->major_opcode;

@@ -32,6 +32,8 @@ public:
     X11PointerFeed(const X11PointerFeed&) = delete;
     X11PointerFeed& operator=(const X11PointerFeed&) = delete;
 
+    // False when the moves cannot come this way: no connection, no XInput2, or an XWayland
+    // server. The toolkit's path brings them then.
     bool isConnected() const;
     bool isFollowing() const { return mode_ == Mode::following; }
     bool isTracking() const { return mode_ == Mode::tracking; }

@@ -3,6 +3,7 @@
 #include "platform/DisplayGeometry.h"
 #include "platform/Log.h"
 #include "platform/QtScreens.h"
+#include "platform/x11/OverlayBoundsKeeper.h"
 #include "platform/x11/OverlayWidget.h"
 #include "platform/x11/X11Ewmh.h"
 #include "platform/x11/X11InputShape.h"
@@ -32,6 +33,14 @@ X11WindowFacility::X11WindowFacility(x11::XDisplay* display)
         logLine(QStringLiteral("The X server cannot shape window input; the overlay takes every click."));
     }
     widget_->winId();
+    boundsKeeper_ = new OverlayBoundsKeeper(
+        widget_, [this] { return nativeGeometry(); },
+        [this](const QRect& bounds) {
+            XMoveResizeWindow(display_, nativeWindow(), bounds.x(), bounds.y(),
+                static_cast<unsigned>(bounds.width()), static_cast<unsigned>(bounds.height()));
+            XFlush(display_);
+        },
+        this);
     applyHintsBeforeMapping();
     applyInputRegion();
     connect(widget_, &OverlayWidget::focused, this, [this] {
@@ -89,6 +98,7 @@ void X11WindowFacility::applyHintsBeforeMapping()
     x11::changeWmStates(display_, window, false, { WmState::KeepAbove }, true);
     x11::changeWmStates(display_, window, false, { WmState::SkipTaskbar, WmState::SkipPager }, skipTaskbar_);
     x11::setOnAllDesktops(display_, window, false, onAllWorkspaces_);
+    x11::forbidMoveAndResize(display_, window);
 }
 
 void X11WindowFacility::applyInputRegion()
@@ -120,7 +130,11 @@ void X11WindowFacility::setBounds(const QRectF& bounds)
     }
     const ScreenLayout layout = currentScreenLayout();
     const QRect native = wireToNative(bounds, layout.primaryTopLeft(), layout.devicePixelRatio);
-    widget_->setGeometry(nativeToQtLogical(native, layout.frames(), layout.devicePixelRatio));
+    const QRect logical = nativeToQtLogical(native, layout.frames(), layout.devicePixelRatio);
+    // Equal minimum and maximum sizes: window managers offer no resize and no maximise.
+    widget_->setFixedSize(logical.size());
+    widget_->setGeometry(logical);
+    boundsKeeper_->setTarget(native);
     // A new size can change the device pixel ratio the shape was scaled with.
     applyInputRegion();
 }

@@ -9,6 +9,7 @@
 
 namespace pennoxa {
 
+class OverlayBoundsKeeper;
 class OverlayWidget;
 
 // The overlay window on X11: above every window, on every desktop, out of task bars and pagers,
@@ -57,6 +58,7 @@ private:
 
     x11::XDisplay* display_;
     QPointer<OverlayWidget> widget_;
+    OverlayBoundsKeeper* boundsKeeper_ = nullptr;
     bool onAllWorkspaces_ = true;
     bool skipTaskbar_ = true;
     bool inputShapes_ = false;

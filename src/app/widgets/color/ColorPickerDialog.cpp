@@ -167,13 +167,10 @@ ColorPickerDialog::ColorPickerDialog(Options options)
 
 ColorPickerDialog::~ColorPickerDialog()
 {
-    // Closed some other way (its window went away): that counts as no colour.
-    if (!finished_) {
-        finished_ = true;
-        if (options_.done) {
-            options_.done(std::nullopt);
-        }
-    }
+    // Taken down with its window (the program quits): whoever opened it is being taken down too,
+    // toolbar and settings window alike, so nobody is told; reporting "no colour" here would call
+    // into widgets already deleted.
+    finished_ = true;
 }
 
 QWidget* ColorPickerDialog::buildKindSwitch()

@@ -23,7 +23,8 @@ class SwatchPalette;
 
 // A modal card for choosing any colour: a wheel with a row of shades (and, in the settings
 // variant, a palette of named swatches), a six-digit hexadecimal entry, Cancel and Select. It is
-// shown inside the opener's window and reports the chosen colour, or none, exactly once.
+// shown inside the opener's window and reports the chosen colour, or none, exactly once when it
+// is closed; a dialog taken down with its window reports nothing.
 class ColorPickerDialog : public QWidget {
     Q_OBJECT
 

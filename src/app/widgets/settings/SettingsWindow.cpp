@@ -169,8 +169,7 @@ SettingsWindow::SettingsWindow(SettingsState& settings, MultiWorkspaceState& wor
     , settings_(&settings)
     , workspace_(&workspace)
     , look_(lookOf(settings))
-    , initialTab_(std::clamp(initialTab, 0, static_cast<int>(tabLabels().size()) - 1))
-    , selectedTab_(initialTab_)
+    , selectedTab_(std::clamp(initialTab, 0, static_cast<int>(tabLabels().size()) - 1))
     , wasLocating_(workspace.isLocating())
 {
     setObjectName(QStringLiteral("settingsWindow"));
@@ -346,10 +345,13 @@ void SettingsWindow::setInitialTab(int tab)
     if (tab < 0 || tab >= pages_.size()) {
         return;
     }
-    const int previous = initialTab_;
-    initialTab_ = tab;
-    if (tab != previous && tab != selectedTab_) {
+    // Asked for the tab it was opened with after the user moved on, it goes back to that tab too:
+    // what it shows and the active tab in the settings must never disagree.
+    if (tab != selectedTab_) {
         showTab(tab);
+    }
+    if (settings_ && settings_->activeSettingsTab() != tab) {
+        settings_->setActiveSettingsTab(tab);
     }
 }
 

@@ -52,7 +52,7 @@ public:
     void fadeIn();
     bool isPlaced() const { return placed_; }
 
-    // Opening again on another tab shows that tab.
+    // Opening again shows the tab asked for and makes it the active one, whatever was shown.
     void setInitialTab(int tab);
     int selectedTab() const { return selectedTab_; }
     void selectTab(int tab); // as a tap on the tab list does
@@ -96,7 +96,6 @@ private:
     QPointer<SettingsState> settings_;
     QPointer<MultiWorkspaceState> workspace_;
     SettingsLook look_;
-    int initialTab_;
     int selectedTab_;
     bool placed_ = false;
     bool wasLocating_ = false;

@@ -64,7 +64,19 @@ QString ShortcutRecorderRow::formatKeyEvent(const QKeyEvent& event)
     if (held & Qt::ShiftModifier) {
         modifiers.append(KeyModifier::shift);
     }
-    const QString name = isModifierKey(event.key()) ? QString() : keyLabel(event.key());
+    if (isModifierKey(event.key())) {
+        return formatKeyCombo(modifiers);
+    }
+    QString name = keyLabel(event.key());
+    // Shift changes what a key prints ("!" on 1, "+" on =), not which key it is; the name written
+    // is the key's own, which the shortcut parser reads back and the key grab finds again. Letters
+    // keep the layout's letter.
+    const bool shiftedSymbol = (held & Qt::ShiftModifier) && !(name.size() == 1 && name.at(0).isLetter());
+    if (shiftedSymbol || !stringToKey(name)) {
+        if (const auto key = physicalKeyFromScanCode(event.nativeScanCode())) {
+            name = keyName(*key);
+        }
+    }
     return formatKeyCombo(modifiers, name);
 }
 

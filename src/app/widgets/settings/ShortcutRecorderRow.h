@@ -18,7 +18,8 @@ class ShortcutRecorderRow : public QWidget {
 public:
     ShortcutRecorderRow(const ShortcutConfig& shortcut, const SettingsLook& look, QWidget* parent = nullptr);
 
-    // The combination text of a key press: held modifiers, then the key unless it is a modifier.
+    // The combination text of a key press: held modifiers, then the key unless it is a modifier,
+    // named as it prints without Shift.
     static QString formatKeyEvent(const QKeyEvent& event);
 
     void setShortcut(const ShortcutConfig& shortcut);

@@ -46,6 +46,11 @@ void PopupButton::setLook(const ToolbarLook& look)
         return;
     }
     look_ = look;
+    // An open popup takes the new look too, its frame and its content.
+    if (popup_) {
+        popup_->setLook(look_);
+        rebuildPopup();
+    }
     update();
 }
 

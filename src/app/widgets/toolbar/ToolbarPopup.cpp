@@ -24,10 +24,7 @@ ToolbarPopup::ToolbarPopup(
     resize(frame_.width, 2 * frame_.padding);
 
     shadow_ = new ShadowLayer(this);
-    // The shadow leans away from the middle of the screen.
-    const qreal dx = placement_.isRightHalf ? -2 : 2;
-    shadow_->setShadows(
-        { BoxShadow { withAlpha(Qt::black, look_.popupShadowOpacity()), 1, 12, { dx, 2 } } }, frame_.radius);
+    applyShadow();
 
     watchAnchorChain();
     qApp->installEventFilter(this);
@@ -37,6 +34,24 @@ ToolbarPopup::ToolbarPopup(
 ToolbarPopup::~ToolbarPopup()
 {
     delete shadow_;
+}
+
+void ToolbarPopup::applyShadow()
+{
+    // The shadow leans away from the middle of the screen.
+    const qreal dx = placement_.isRightHalf ? -2 : 2;
+    shadow_->setShadows(
+        { BoxShadow { withAlpha(Qt::black, look_.popupShadowOpacity()), 1, 12, { dx, 2 } } }, frame_.radius);
+}
+
+void ToolbarPopup::setLook(const ToolbarLook& look)
+{
+    if (look_ == look) {
+        return;
+    }
+    look_ = look;
+    applyShadow();
+    update();
 }
 
 void ToolbarPopup::setContent(QWidget* content)

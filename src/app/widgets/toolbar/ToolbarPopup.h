@@ -33,6 +33,8 @@ public:
     void setContent(QWidget* content);
     QWidget* content() const { return content_; }
     const PopupPlacement& placement() const { return placement_; }
+    const ToolbarLook& look() const { return look_; }
+    void setLook(const ToolbarLook& look);
     bool isHovered() const { return hovered_; }
 
     void reposition();
@@ -51,6 +53,7 @@ protected:
 private:
     void watchAnchorChain();
     bool isOutside(const QPointF& globalPosition) const;
+    void applyShadow();
 
     QPointer<QWidget> anchor_;
     PopupPlacement placement_;
