@@ -9,6 +9,11 @@
 // Reads one pixel of the screen until it is clearly red; prints the milliseconds that took, or
 // "none". Much cheaper than a capture of the whole screen.
 //
+//   screen_probe unred X Y SECONDS COMMAND [ARGUMENT ...]
+// Starts the command and reads one pixel every millisecond until it is no longer clearly red;
+// prints the milliseconds from the start of the command to that frame, and to the command's end,
+// or "none". The same measurement for any program that takes a stroke away on request.
+//
 //   screen_probe even X Y WIDTH HEIGHT SECONDS
 // Reads a small area of the screen every 2 ms until its grey levels are even (a standard deviation
 // under 4 of 255: a blur over a pattern); prints the wall-clock time of the first such frame in
@@ -24,7 +29,9 @@
 #include <cstdlib>
 #include <poll.h>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -73,6 +80,36 @@ int waitForRed(Display* display, int x, int y, double seconds)
             return 0;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::printf("none\n");
+    return 1;
+}
+
+int runUntilUnred(Display* display, int x, int y, double seconds, char** command)
+{
+    const Clock::time_point start = Clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        execvp(command[0], command);
+        _exit(127);
+    }
+    double ended = -1;
+    const Clock::time_point end = after(seconds);
+    while (Clock::now() < end) {
+        int status = 0;
+        if (ended < 0 && waitpid(child, &status, WNOHANG) == child) {
+            ended = millisecondsSince(start);
+        }
+        if (!isRed(display, x, y)) {
+            const double cleared = millisecondsSince(start);
+            if (ended < 0) {
+                waitpid(child, &status, 0);
+                ended = millisecondsSince(start);
+            }
+            std::printf("%.1f %.1f\n", cleared, ended);
+            return 0;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     std::printf("none\n");
     return 1;
@@ -194,11 +231,16 @@ int main(int argc, char** argv)
     } else if (command == "even" && argc == 7) {
         status = waitForEven(display, std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]),
             std::atoi(argv[5]), std::strtod(argv[6], nullptr));
+    } else if (command == "unred" && argc >= 6) {
+        status = runUntilUnred(
+            display, std::atoi(argv[2]), std::atoi(argv[3]), std::strtod(argv[4], nullptr), argv + 5);
     } else if (command == "red" && argc == 5) {
         status = waitForRed(display, std::atoi(argv[2]), std::atoi(argv[3]), std::strtod(argv[4], nullptr));
     } else {
         std::fprintf(stderr,
-            "usage: %s ping WINDOW SECONDS | red X Y SECONDS | even X Y WIDTH HEIGHT SECONDS\n", argv[0]);
+            "usage: %s ping WINDOW SECONDS | red X Y SECONDS | unred X Y SECONDS COMMAND... | even X Y WIDTH "
+            "HEIGHT SECONDS\n",
+            argv[0]);
     }
     XCloseDisplay(display);
     return status;

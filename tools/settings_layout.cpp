@@ -110,8 +110,8 @@ int main(int argc, char** argv)
     window.selectTab(6);
     settle(&host);
     auto* tools = static_cast<ToolsTab*>(window.page(6));
-    for (const DrawingTool tool : tools->shownOrder()) {
-        printCentre(QStringLiteral("tool_") + toolName(tool), tools->toggle(tool), &host);
+    for (const ToolbarEntry tool : tools->shownOrder()) {
+        printCentre(QStringLiteral("tool_") + entryName(tool), tools->toggle(tool), &host);
     }
 
     window.selectTab(7);

@@ -12,10 +12,12 @@
 #include "platform/TerminationSignals.h"
 #include "platform/WindowFacility.h"
 #include "platform/Worker.h"
+#include "screens/CommandRegistry.h"
 #include "screens/OverlayBridgeHandlers.h"
 #include "screens/OverlayInteraction.h"
 #include "screens/OverlayScreenCapture.h"
 #include "screens/QuitSequence.h"
+#include "services/CommandServer.h"
 #include "services/CrashReportSender.h"
 #include "services/LaunchAtStartup.h"
 #include "services/LeftoverPictures.h"
@@ -221,7 +223,23 @@ int runApp(QApplication& application, const Facilities& facilities, ChannelRegis
     screenshots.setUserCaptureSource(&userCapture);
     OverlayInteraction interaction(*app->overlay(), app->workspace(), settings, tray, screenshots,
         [quitFor] { quitFor(QuitReason::trayExit); });
-    OverlayBridgeHandlers bridgeHandlers(*app->overlay(), app->workspace(), bridge);
+    OverlayBridgeHandlers bridgeHandlers(*app->overlay(), app->workspace(), interaction.commands(), bridge);
+    // `pennoxa --action` reaches the commands from here on, so a command sent to a copy that is
+    // starting runs once the overlay is up.
+    CommandServer commandServer([&interaction](const QString& id) {
+        switch (interaction.commands().trigger(id)) {
+        case CommandRegistry::Outcome::done:
+            return QStringLiteral("done");
+        case CommandRegistry::Outcome::disabled:
+            return QStringLiteral("disabled");
+        case CommandRegistry::Outcome::unknown:
+            break;
+        }
+        return QStringLiteral("unknown");
+    });
+    if (const auto error = commandServer.listen(CommandServer::defaultSocketPath())) {
+        logFailure(QStringLiteral("Could not start the command server: "), *error);
+    }
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &application,
         [quitFor] { quitFor(QuitReason::terminated); });

@@ -1,5 +1,8 @@
+#include "CommandLine.h"
 #include "HostApplication.h"
 #include "platform/host/PlatformChoice.h"
+
+#include <QCoreApplication>
 
 #include <cstdio>
 
@@ -12,6 +15,12 @@ int main(int argc, char** argv)
     if (!choice.error.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(choice.error));
         return 2;
+    }
+    // Before anything that touches the display: the command line's client never does.
+    QCoreApplication::setApplicationName(QStringLiteral("pennoxa"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(PENNOXA_VERSION));
+    if (const auto status = pennoxa::runCommandLine(argc, argv)) {
+        return *status;
     }
     if (choice.platform == pennoxa::HostPlatform::Wayland) {
 #ifdef PENNOXA_WAYLAND

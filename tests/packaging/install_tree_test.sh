@@ -49,6 +49,18 @@ file "$prefix/share/icons/hicolor/256x256/apps/$app.png" | grep -q 'PNG image da
   fail "the PNG icon is not 256x256"
 grep -q '<svg' "$prefix/share/icons/hicolor/scalable/apps/$app.svg" || fail "the scalable icon is no SVG"
 zcat "$prefix/share/man/man1/pennoxa.1.gz" | grep -q '^\.TH PENNOXA 1' || fail "the manual page is unreadable"
+# The completions and the manual page list every action the program itself lists.
+for path in share/bash-completion/completions/pennoxa share/zsh/vendor-completions/_pennoxa \
+  share/fish/vendor_completions.d/pennoxa.fish; do
+  [ -f "$prefix/$path" ] || fail "$path is not installed"
+done
+for id in $(env -u DISPLAY -u LD_LIBRARY_PATH "$prefix/bin/pennoxa" --list-actions | awk '{print $1}'); do
+  grep -qw -- "$id" "$prefix/share/bash-completion/completions/pennoxa" || fail "bash completion lacks $id"
+  grep -q "^'$id:\|    '$id:" "$prefix/share/zsh/vendor-completions/_pennoxa" || fail "zsh completion lacks $id"
+  grep -q -- "-a '$id'" "$prefix/share/fish/vendor_completions.d/pennoxa.fish" || fail "fish completion lacks $id"
+  zcat "$prefix/share/man/man1/pennoxa.1.gz" | grep -qx ".B $id" || fail "the manual page lacks $id"
+done
+bash -n "$prefix/share/bash-completion/completions/pennoxa" || fail "the bash completion does not parse"
 
 # Validators: any remark at all (error, warning, info or hint) fails.
 remarks=$(desktop-file-validate "$prefix/share/applications/$app.desktop" 2>&1) ||

@@ -44,17 +44,28 @@ TEST(DrawingToolTest, NamesAreStableIdentifiersInIndexOrder)
 {
     EXPECT_EQ(static_cast<int>(DrawingTool::freehand), 0);
     EXPECT_EQ(static_cast<int>(DrawingTool::cursor), 8);
-    EXPECT_EQ(static_cast<int>(DrawingTool::blur), 25);
     EXPECT_EQ(toolName(DrawingTool::laserPointer), QStringLiteral("laserPointer"));
-    EXPECT_EQ(toolName(DrawingTool::settingsOrientation), QStringLiteral("settingsOrientation"));
-    EXPECT_EQ(
-        toolDisplayString(DrawingTool::screenshotRegion), QStringLiteral("DrawingTool.screenshotRegion"));
+    EXPECT_EQ(toolDisplayString(DrawingTool::blur), QStringLiteral("DrawingTool.blur"));
     EXPECT_EQ(eventDisplayString(DrawingEvent::clear), QStringLiteral("DrawingEvent.clear"));
     for (DrawingTool tool : allDrawingTools()) {
         EXPECT_EQ(toolFromName(toolName(tool)), tool) << toolName(tool).toStdString();
+        EXPECT_EQ(entryFromName(toolName(tool)), ToolbarEntry(tool));
     }
     EXPECT_FALSE(toolFromName(QStringLiteral("Freehand")).has_value());
     EXPECT_FALSE(toolFromName(QString()).has_value());
+}
+
+// Toolbar actions keep their names in the tool configuration, but none of them is a drawing tool.
+TEST(DrawingToolTest, ToolbarActionNamesAreNeverTools)
+{
+    EXPECT_EQ(allDrawingTools().size() + allToolbarActions().size(), 26U);
+    for (ToolbarAction action : allToolbarActions()) {
+        const QString name = toolbarActionName(action);
+        EXPECT_FALSE(toolFromName(name).has_value()) << name.toStdString();
+        EXPECT_EQ(entryFromName(name), ToolbarEntry(action)) << name.toStdString();
+    }
+    EXPECT_EQ(toolbarActionName(ToolbarAction::settingsOrientation), QStringLiteral("settingsOrientation"));
+    EXPECT_FALSE(entryFromName(QStringLiteral("Undo")).has_value());
 }
 
 TEST(GeometryTest, DistanceToSegment)
@@ -369,6 +380,10 @@ TEST(ElementJsonTest, StrokeReadingRules)
     ASSERT_EQ(unknownTool.points().size(), 1);
     EXPECT_EQ(unknownTool.points()[0].position, QPointF(1, 2));
     EXPECT_EQ(unknownTool.points()[0].timestamp, 5);
+    // A toolbar action's name is no tool either: such a stroke is drawn as a pen stroke.
+    const Stroke actionTool
+        = Stroke::fromJson(parsed(R"({"points":[],"color":0,"strokeWidth":3,"strokeCap":1,"tool":"undo"})"));
+    EXPECT_EQ(actionTool.tool(), DrawingTool::freehand);
 
     // Whatever stands in place of a tool name, the stroke loads as freehand.
     for (const char* text : {

@@ -95,7 +95,7 @@ QStringList toolNames(const QList<ToolConfig>& configs)
 {
     QStringList names;
     for (const auto& config : configs) {
-        names.append(toolName(config.tool));
+        names.append(entryName(config.tool));
     }
     return names;
 }
@@ -273,6 +273,7 @@ TEST_F(SettingsStateTest, BuiltInShortcutsUseLinuxCombinations)
         { "color_2", "Quick Color 2", "" },
         { "color_3", "Quick Color 3", "" },
         { "color_4", "Quick Color 4", "" },
+        { "toggle_drawing", "Toggle Drawing", "" },
     };
     const auto shortcuts = builtInShortcuts();
     ASSERT_EQ(shortcuts.size(), expected.size());
@@ -579,7 +580,7 @@ TEST_F(SettingsStateTest, SavedSettingsLoadBackUnchanged)
     EXPECT_EQ(settings->themeMode(), AppThemeMode::dark);
     EXPECT_EQ(settings->accentColor(), 0xFF778899u);
     for (const auto& config : settings->toolConfigs()) {
-        EXPECT_EQ(config.enabled, config.tool != DrawingTool::blur) << toolName(config.tool).toStdString();
+        EXPECT_EQ(config.enabled, config.tool != DrawingTool::blur) << entryName(config.tool).toStdString();
     }
     for (const auto& shortcut : settings->shortcuts()) {
         if (shortcut.action == "tool_laser") {

@@ -11,7 +11,7 @@ using enum StripItem;
 
 namespace {
 
-QList<ToolbarToolEntry> withDisabled(std::initializer_list<DrawingTool> off)
+QList<ToolbarToolEntry> withDisabled(std::initializer_list<ToolbarEntry> off)
 {
     auto configs = defaultToolConfigs();
     for (auto& entry : configs) {
@@ -22,7 +22,7 @@ QList<ToolbarToolEntry> withDisabled(std::initializer_list<DrawingTool> off)
     return configs;
 }
 
-QList<ToolbarToolEntry> onlyEnabled(std::initializer_list<DrawingTool> on)
+QList<ToolbarToolEntry> onlyEnabled(std::initializer_list<ToolbarEntry> on)
 {
     auto configs = defaultToolConfigs();
     for (auto& entry : configs) {
@@ -65,7 +65,7 @@ QList<ToolbarToolEntry> reordered()
 {
     // Shapes first, then eraser, then the draw tools split around the cursor.
     auto configs = defaultToolConfigs();
-    const auto take = [&](DrawingTool tool) {
+    const auto take = [&](ToolbarEntry tool) {
         for (int i = 0; i < configs.size(); ++i) {
             if (configs[i].tool == tool) {
                 return configs.takeAt(i);
@@ -83,14 +83,14 @@ INSTANTIATE_TEST_SUITE_P(Table, ToolStripTable,
         StripCase { "one member per group",
             withDisabled(
                 { DrawingTool::highlighter, DrawingTool::text, DrawingTool::rectangle, DrawingTool::circle,
-                    DrawingTool::ellipse, DrawingTool::arrow, DrawingTool::screenshotRegion }),
+                    DrawingTool::ellipse, DrawingTool::arrow, ToolbarAction::screenshotRegion }),
             defaultStrip },
         StripCase { "screenshots disabled also hide blur and magnifier",
-            withDisabled({ DrawingTool::screenshotFull, DrawingTool::screenshotRegion }),
+            withDisabled({ ToolbarAction::screenshotFull, ToolbarAction::screenshotRegion }),
             { cursor, divider, drawGroup, divider, shapesGroup, divider, eraser, divider, strokeWidth,
                 divider, whiteboard, laserPointer, divider, undo, redo, clear, settings, divider, quickColors,
                 colorSelector, spacer } },
-        StripCase { "everything disabled but the stroke width", onlyEnabled({ DrawingTool::strokeWidth }),
+        StripCase { "everything disabled but the stroke width", onlyEnabled({ ToolbarAction::strokeWidth }),
             { divider, strokeWidth, divider, settings, spacer } },
         StripCase { "everything disabled", onlyEnabled({}), { divider, settings, spacer } },
         StripCase { "groups sit at their first enabled member", reordered(),
@@ -98,12 +98,12 @@ INSTANTIATE_TEST_SUITE_P(Table, ToolStripTable,
                 divider, whiteboard, laserPointer, divider, undo, redo, clear, divider, screenshotGroup,
                 divider, blur, magnifier, divider, settings, divider, quickColors, colorSelector, spacer } },
         StripCase { "only redo of the history buttons, blur without magnifier",
-            withDisabled({ DrawingTool::undo, DrawingTool::clear, DrawingTool::magnifier }),
+            withDisabled({ ToolbarAction::undo, ToolbarAction::clear, DrawingTool::magnifier }),
             { cursor, divider, drawGroup, divider, shapesGroup, divider, eraser, divider, strokeWidth,
                 divider, whiteboard, laserPointer, divider, redo, divider, screenshotGroup, divider, blur,
                 divider, settings, divider, quickColors, colorSelector, spacer } },
         StripCase { "magnifier without blur follows the screenshot button directly",
-            withDisabled({ DrawingTool::blur, DrawingTool::quickColors, DrawingTool::colorPicker }),
+            withDisabled({ DrawingTool::blur, ToolbarAction::quickColors, ToolbarAction::colorPicker }),
             { cursor, divider, drawGroup, divider, shapesGroup, divider, eraser, divider, strokeWidth,
                 divider, whiteboard, laserPointer, divider, undo, redo, clear, divider, screenshotGroup,
                 magnifier, divider, settings, spacer } }));
@@ -121,12 +121,12 @@ TEST(ToolGroups, MembersAreTheEnabledEntriesInConfigurationOrder)
 {
     auto configs = reordered();
     const auto members = groupMembers(configs, ToolGroup::shapes);
-    QList<DrawingTool> tools;
+    QList<ToolbarEntry> tools;
     for (const auto& m : members) {
         tools << m.tool;
     }
     EXPECT_EQ(tools,
-        (QList<DrawingTool> { DrawingTool::ellipse, DrawingTool::line, DrawingTool::rectangle,
+        (QList<ToolbarEntry> { DrawingTool::ellipse, DrawingTool::line, DrawingTool::rectangle,
             DrawingTool::circle, DrawingTool::arrow }));
     EXPECT_TRUE(isShapeTool(DrawingTool::arrow));
     EXPECT_FALSE(isShapeTool(DrawingTool::freehand));
@@ -149,8 +149,7 @@ TEST(ToolGroups, ShortcutActionsOfTools)
     EXPECT_EQ(actionForTool(DrawingTool::laserPointer), QStringLiteral("tool_laser"));
     EXPECT_EQ(actionForTool(DrawingTool::freehand), QStringLiteral("tool_freehand"));
     EXPECT_EQ(actionForTool(DrawingTool::blur), QStringLiteral("tool_blur"));
-    EXPECT_EQ(actionForTool(DrawingTool::magnifier), std::nullopt);
-    EXPECT_EQ(actionForTool(DrawingTool::undo), std::nullopt);
+    EXPECT_EQ(actionForTool(DrawingTool::magnifier), QStringLiteral("tool_magnifier"));
 }
 
 struct WheelCase {

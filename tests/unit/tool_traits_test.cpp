@@ -42,7 +42,6 @@ const ToolRow rows[] = {
     { D::text, StrokeInk::none, HitShape::polyline, PressAction::placesText, false, false, false },
     { D::cursor, StrokeInk::none, HitShape::polyline, PressAction::tracksPointer, false, false, false },
     { D::magnifier, StrokeInk::none, HitShape::polyline, PressAction::tracksPointer, false, false, false },
-    { D::strokeWidth, StrokeInk::dotOnly, HitShape::polyline, S, false, false, true },
 };
 
 class ToolTraitsTest : public ::testing::TestWithParam<ToolRow> { };

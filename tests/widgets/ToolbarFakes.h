@@ -1,11 +1,26 @@
 #pragma once
 
+#include "models/ToolTraits.h"
 #include "widgets/toolbar/ToolbarPorts.h"
 
 #include <QList>
 #include <QPointF>
 
+#include <optional>
+
 namespace pennoxa::testing {
+
+// The tool a tool-selecting command ("tool_freehand") selects; the overlay's command registry does
+// this in the program.
+inline std::optional<DrawingTool> toolOfCommand(const QString& id)
+{
+    for (const DrawingTool tool : allDrawingTools()) {
+        if (id == QLatin1String(traitsOf(tool).selectCommand)) {
+            return tool;
+        }
+    }
+    return std::nullopt;
+}
 
 // The built-in tool list in toolbar order, every entry enabled.
 inline QList<ToolbarToolEntry> defaultToolConfigs()
@@ -22,17 +37,17 @@ inline QList<ToolbarToolEntry> defaultToolConfigs()
         { DrawingTool::ellipse, QStringLiteral("Ellipse") },
         { DrawingTool::arrow, QStringLiteral("Arrow") },
         { DrawingTool::eraser, QStringLiteral("Eraser") },
-        { DrawingTool::strokeWidth, QStringLiteral("Stroke Width") },
-        { DrawingTool::whiteboard, QStringLiteral("Whiteboard") },
+        { ToolbarAction::strokeWidth, QStringLiteral("Stroke Width") },
+        { ToolbarAction::whiteboard, QStringLiteral("Whiteboard") },
         { DrawingTool::laserPointer, QStringLiteral("Laser Pointer") },
         { DrawingTool::magnifier, QStringLiteral("Magnifier") },
-        { DrawingTool::undo, QStringLiteral("Undo") },
-        { DrawingTool::redo, QStringLiteral("Redo") },
-        { DrawingTool::clear, QStringLiteral("Clear All") },
-        { DrawingTool::screenshotFull, QStringLiteral("Full Screen") },
-        { DrawingTool::screenshotRegion, QStringLiteral("Select Region") },
-        { DrawingTool::quickColors, QStringLiteral("Quick Colors") },
-        { DrawingTool::colorPicker, QStringLiteral("Color Picker") },
+        { ToolbarAction::undo, QStringLiteral("Undo") },
+        { ToolbarAction::redo, QStringLiteral("Redo") },
+        { ToolbarAction::clear, QStringLiteral("Clear All") },
+        { ToolbarAction::screenshotFull, QStringLiteral("Full Screen") },
+        { ToolbarAction::screenshotRegion, QStringLiteral("Select Region") },
+        { ToolbarAction::quickColors, QStringLiteral("Quick Colors") },
+        { ToolbarAction::colorPicker, QStringLiteral("Color Picker") },
     };
 }
 
@@ -135,7 +150,7 @@ public:
         Q_EMIT changed();
     }
 
-    void setEnabled(DrawingTool tool, bool enabled)
+    void setEnabled(ToolbarEntry tool, bool enabled)
     {
         for (auto& entry : tools) {
             if (entry.tool == tool) {

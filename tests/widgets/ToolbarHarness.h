@@ -68,16 +68,26 @@ protected:
         const auto count = [bar](void (FloatingToolbar::*signal)(), int& counter) {
             QObject::connect(bar, signal, [&counter] { ++counter; });
         };
-        count(&FloatingToolbar::undoRequested, undos);
-        count(&FloatingToolbar::redoRequested, redos);
-        count(&FloatingToolbar::clearRequested, clears);
-        count(&FloatingToolbar::screenshotFullRequested, fullShots);
-        count(&FloatingToolbar::screenshotRegionRequested, regionShots);
+        QObject::connect(bar, &FloatingToolbar::commandRequested, [this](const QString& id) {
+            commands.append(id);
+            if (const auto tool = toolOfCommand(id)) {
+                model.setTool(*tool);
+            }
+            int* counter = id == QLatin1String("undo")     ? &undos
+                : id == QLatin1String("redo")              ? &redos
+                : id == QLatin1String("clear")             ? &clears
+                : id == QLatin1String("screenshot_full")   ? &fullShots
+                : id == QLatin1String("screenshot_region") ? &regionShots
+                : id == QLatin1String("toggle_whiteboard") ? &whiteboardToggles
+                                                           : nullptr;
+            if (counter != nullptr) {
+                ++*counter;
+            }
+        });
         count(&FloatingToolbar::hoverEntered, hoverEnters);
         count(&FloatingToolbar::hoverExited, hoverExits);
         count(&FloatingToolbar::menuOpened, menusOpened);
         count(&FloatingToolbar::menuClosed, menusClosed);
-        count(&FloatingToolbar::whiteboardToggleRequested, whiteboardToggles);
         QObject::connect(bar, &FloatingToolbar::sizeChanged, [this](QSizeF size) { sizes.append(size); });
         QObject::connect(bar, &FloatingToolbar::settingsTabRequested, [this](int tab) { tabs.append(tab); });
         window->show();
@@ -124,6 +134,7 @@ protected:
     std::unique_ptr<QWidget> window;
     std::unique_ptr<FloatingToolbar> toolbar;
 
+    QStringList commands;
     int undos = 0;
     int redos = 0;
     int clears = 0;

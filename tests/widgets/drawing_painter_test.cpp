@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Tools, StrokePixels,
 TEST(DrawingPainter, ToolsThatAreNotStrokesDrawNothing)
 {
     for (auto tool : { DrawingTool::text, DrawingTool::cursor, DrawingTool::magnifier, DrawingTool::blur,
-             DrawingTool::eraser, DrawingTool::undo }) {
+             DrawingTool::eraser }) {
         EXPECT_TRUE(isBlank(render({ makeStroke(tool, { { 20, 20 }, { 180, 180 } }, 10) })))
             << toolName(tool).toStdString();
     }

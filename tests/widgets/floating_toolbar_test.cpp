@@ -63,21 +63,22 @@ INSTANTIATE_TEST_SUITE_P(Table, ToolbarStripLayout,
     ::testing::Combine(::testing::Values(ConfigCase { "default", [](FakeSettings&) {} },
                            ConfigCase { "one member per group",
                                [](FakeSettings& s) {
-                                   for (auto tool : { DrawingTool::highlighter, DrawingTool::text,
+                                   for (ToolbarEntry tool : std::initializer_list<ToolbarEntry> {
+                                            DrawingTool::highlighter, DrawingTool::text,
                                             DrawingTool::rectangle, DrawingTool::circle, DrawingTool::ellipse,
-                                            DrawingTool::arrow, DrawingTool::screenshotRegion }) {
+                                            DrawingTool::arrow, ToolbarAction::screenshotRegion }) {
                                        s.setEnabled(tool, false);
                                    }
                                } },
                            ConfigCase { "screenshots disabled",
                                [](FakeSettings& s) {
-                                   s.setEnabled(DrawingTool::screenshotFull, false);
-                                   s.setEnabled(DrawingTool::screenshotRegion, false);
+                                   s.setEnabled(ToolbarAction::screenshotFull, false);
+                                   s.setEnabled(ToolbarAction::screenshotRegion, false);
                                } },
                            ConfigCase { "everything disabled but the stroke width",
                                [](FakeSettings& s) {
                                    for (auto& entry : s.tools) {
-                                       entry.enabled = entry.tool == DrawingTool::strokeWidth;
+                                       entry.enabled = entry.tool == ToolbarAction::strokeWidth;
                                    }
                                } }),
         ::testing::Bool()));

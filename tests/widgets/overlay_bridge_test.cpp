@@ -1,6 +1,7 @@
 #include "OverlayFixture.h"
 #include "models/MultiWorkspaceState.h"
 #include "models/SettingsState.h"
+#include "screens/CommandRegistry.h"
 #include "screens/OverlayBridgeHandlers.h"
 #include "screens/OverlayScreen.h"
 #include "services/WebSocketBridgeService.h"
@@ -25,10 +26,21 @@ protected:
     {
         OverlayFixture::SetUp();
         window_.focused = true;
-        handlers_ = std::make_unique<OverlayBridgeHandlers>(showOverlay(), model_, bridge_);
+        CommandContext context;
+        context.model = &model_;
+        context.settings = &settings_;
+        OverlayScreen& overlay = showOverlay();
+        context.openSettingsTab = [screen = QPointer<OverlayScreen>(&overlay)](int tab) {
+            if (screen) {
+                screen->openSettings(tab);
+            }
+        };
+        commands_ = std::make_unique<CommandRegistry>(context);
+        handlers_ = std::make_unique<OverlayBridgeHandlers>(overlay, model_, *commands_, bridge_);
     }
 
     WebSocketBridgeService bridge_ { 0 };
+    std::unique_ptr<CommandRegistry> commands_;
     std::unique_ptr<OverlayBridgeHandlers> handlers_;
     test::LogCapture log_;
 };
@@ -41,7 +53,11 @@ TEST_F(OverlayBridgeTest, ToolNamesSelectTheirToolAndUnknownNamesAreOnlyLogged)
     Q_EMIT bridge_.toolChangeRequested(QStringLiteral("laserPointer"));
     EXPECT_EQ(model_.currentTool(), DrawingTool::laserPointer);
 
-    for (const QString& name : { QStringLiteral("Highlighter"), QStringLiteral("pen"), QString() }) {
+    // Toolbar actions are named like tools but are never drawn with: "undo" must not become the
+    // tool (the overlay would take the mouse with nothing to draw).
+    for (const QString& name :
+        { QStringLiteral("Highlighter"), QStringLiteral("pen"), QString(), QStringLiteral("undo"),
+            QStringLiteral("clear"), QStringLiteral("strokeWidth"), QStringLiteral("screenshotFull") }) {
         Q_EMIT bridge_.toolChangeRequested(name);
         EXPECT_EQ(model_.currentTool(), DrawingTool::laserPointer);
         EXPECT_TRUE(log_.lines().contains("[OverlayScreen] Unknown tool from extension: " + name));
@@ -78,7 +94,7 @@ TEST_F(OverlayBridgeTest, NothingRunsOnceTheHandlersOrTheScreenAreGone)
     Q_EMIT bridge_.toolChangeRequested(QStringLiteral("highlighter"));
     EXPECT_EQ(model_.currentTool(), DrawingTool::cursor);
 
-    handlers_ = std::make_unique<OverlayBridgeHandlers>(*screen_, model_, bridge_);
+    handlers_ = std::make_unique<OverlayBridgeHandlers>(*screen_, model_, *commands_, bridge_);
     screen_.reset();
     Q_EMIT bridge_.toolChangeRequested(QStringLiteral("highlighter"));
     Q_EMIT bridge_.openSettingsRequested();

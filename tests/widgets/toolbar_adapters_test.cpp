@@ -5,6 +5,7 @@
 #include "models/SettingsState.h"
 #include "support/FakeWindowFacility.h"
 #include "support/ModelFixtures.h"
+#include "widgets/ToolbarFakes.h"
 #include "widgets/ToolbarHarness.h"
 #include "widgets/toolbar/CompactToolButton.h"
 #include "widgets/toolbar/DragHandle.h"
@@ -49,7 +50,13 @@ protected:
         host = std::make_unique<QWidget>();
         host->resize(1280, 800);
         toolbar = std::make_unique<FloatingToolbar>(annotations, toolbarSettings, desktop, host.get());
-        QObject::connect(toolbar.get(), &FloatingToolbar::undoRequested, [this] { model.undo(); });
+        QObject::connect(toolbar.get(), &FloatingToolbar::commandRequested, [this](const QString& id) {
+            if (id == QLatin1String("undo")) {
+                model.undo();
+            } else if (const auto tool = pennoxa::testing::toolOfCommand(id)) {
+                model.setTool(*tool);
+            }
+        });
         QObject::connect(toolbar.get(), &FloatingToolbar::menuOpened, [this] { ++menusOpened; });
         QObject::connect(toolbar.get(), &FloatingToolbar::menuClosed, [this] { ++menusClosed; });
         host->show();

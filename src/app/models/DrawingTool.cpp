@@ -17,6 +17,10 @@ constexpr std::array<const char*, drawingToolCount> toolNames = {
     "laserPointer",
     "magnifier",
     "eraser",
+    "blur",
+};
+
+constexpr std::array<const char*, toolbarActionCount> actionNames = {
     "strokeWidth",
     "undo",
     "redo",
@@ -30,21 +34,36 @@ constexpr std::array<const char*, drawingToolCount> toolNames = {
     "settingsShortcuts",
     "whiteboard",
     "settingsOrientation",
-    "blur",
 };
+
+template <typename Enum, size_t count> const std::array<Enum, count>& allValues()
+{
+    static const auto values = [] {
+        std::array<Enum, count> result {};
+        for (size_t i = 0; i < count; ++i) {
+            result[i] = static_cast<Enum>(i);
+        }
+        return result;
+    }();
+    return values;
+}
+
+template <typename Enum, size_t count>
+std::optional<Enum> fromName(const std::array<const char*, count>& names, const QString& name)
+{
+    for (size_t i = 0; i < count; ++i) {
+        if (name == QLatin1String(names[i])) {
+            return static_cast<Enum>(i);
+        }
+    }
+    return std::nullopt;
+}
 
 } // namespace
 
 const std::array<DrawingTool, drawingToolCount>& allDrawingTools()
 {
-    static const auto tools = [] {
-        std::array<DrawingTool, drawingToolCount> result {};
-        for (int i = 0; i < drawingToolCount; ++i) {
-            result[static_cast<size_t>(i)] = static_cast<DrawingTool>(i);
-        }
-        return result;
-    }();
-    return tools;
+    return allValues<DrawingTool, drawingToolCount>();
 }
 
 QString toolName(DrawingTool tool)
@@ -59,10 +78,39 @@ QString toolDisplayString(DrawingTool tool)
 
 std::optional<DrawingTool> toolFromName(const QString& name)
 {
-    for (int i = 0; i < drawingToolCount; ++i) {
-        if (name == QLatin1String(toolNames[static_cast<size_t>(i)])) {
-            return static_cast<DrawingTool>(i);
-        }
+    return fromName<DrawingTool>(toolNames, name);
+}
+
+const std::array<ToolbarAction, toolbarActionCount>& allToolbarActions()
+{
+    return allValues<ToolbarAction, toolbarActionCount>();
+}
+
+QString toolbarActionName(ToolbarAction action)
+{
+    return QString::fromLatin1(actionNames[static_cast<size_t>(action)]);
+}
+
+std::optional<ToolbarAction> toolbarActionFromName(const QString& name)
+{
+    return fromName<ToolbarAction>(actionNames, name);
+}
+
+QString entryName(ToolbarEntry entry)
+{
+    if (const auto tool = entry.drawingTool()) {
+        return toolName(*tool);
+    }
+    return toolbarActionName(*entry.action());
+}
+
+std::optional<ToolbarEntry> entryFromName(const QString& name)
+{
+    if (const auto tool = toolFromName(name)) {
+        return *tool;
+    }
+    if (const auto action = toolbarActionFromName(name)) {
+        return *action;
     }
     return std::nullopt;
 }

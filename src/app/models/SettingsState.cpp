@@ -453,7 +453,7 @@ void SettingsState::writeStrokeWidths()
         QStringLiteral("stroke_widths_by_tool"), settingsText::writeStrokeWidths(strokeWidthsByTool_));
 }
 
-void SettingsState::setToolEnabled(DrawingTool tool, bool enabled)
+void SettingsState::setToolEnabled(ToolbarEntry tool, bool enabled)
 {
     for (ToolConfig& config : toolConfigs_) {
         if (config.tool == tool) {

@@ -101,7 +101,7 @@ public:
     void setToolbarHorizontal(bool horizontal);
     void setToolbarPosition(QPointF position);
     void saveStrokeWidths(const QMap<QString, double>& widths);
-    void setToolEnabled(DrawingTool tool, bool enabled);
+    void setToolEnabled(ToolbarEntry tool, bool enabled);
     void setShortcut(const QString& action, const QString& keyCombo);
     void clearShortcut(const QString& action);
     void setScreenshotPath(const QString& path);

@@ -42,7 +42,7 @@ QList<ToolConfig> readToolOrder(const QString& text, const QList<ToolConfig>& cu
         throw JsonError("the tool order is not a JSON array");
     }
     QList<ToolConfig> configs = current;
-    QList<DrawingTool> storedOrder;
+    QList<ToolbarEntry> storedOrder;
     for (const auto& element : document.GetArray()) {
         ToolConfig stored;
         try {
@@ -60,7 +60,7 @@ QList<ToolConfig> readToolOrder(const QString& text, const QList<ToolConfig>& cu
     }
 
     QList<ToolConfig> ordered;
-    const auto take = [&configs, &ordered](DrawingTool tool) {
+    const auto take = [&configs, &ordered](ToolbarEntry tool) {
         const auto isTool = [tool](const ToolConfig& config) { return config.tool == tool; };
         if (std::any_of(ordered.cbegin(), ordered.cend(), isTool)) {
             return;
@@ -70,7 +70,7 @@ QList<ToolConfig> readToolOrder(const QString& text, const QList<ToolConfig>& cu
             ordered.append(*entry);
         }
     };
-    for (const DrawingTool tool : storedOrder) {
+    for (const ToolbarEntry tool : storedOrder) {
         take(tool);
     }
     // Entries a newer version added come last, in their built-in order.

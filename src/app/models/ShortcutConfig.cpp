@@ -62,6 +62,8 @@ QList<ShortcutConfig> builtInShortcuts()
         entry("color_2", "Quick Color 2"),
         entry("color_3", "Quick Color 3"),
         entry("color_4", "Quick Color 4"),
+        // Registered whatever the scope: starts drawing from any application.
+        entry("toggle_drawing", "Toggle Drawing"),
     };
 }
 

@@ -6,7 +6,7 @@ void ToolConfig::toJson(JsonWriter& writer) const
 {
     writer.StartObject();
     writer.Key("tool");
-    json::writeString(writer, toolName(tool));
+    json::writeString(writer, entryName(tool));
     writer.Key("name");
     json::writeString(writer, name);
     writer.Key("enabled");
@@ -18,7 +18,7 @@ ToolConfig ToolConfig::fromJson(const rapidjson::Value& value)
 {
     json::requireObject(value, "tool entry");
     const QString name = json::readString(value, "tool");
-    const auto tool = toolFromName(name);
+    const auto tool = entryFromName(name);
     if (!tool) {
         throw JsonError("unknown tool \"" + name.toStdString() + "\"");
     }
@@ -52,17 +52,17 @@ QList<ToolConfig> builtInToolConfigs()
         { DrawingTool::ellipse, QStringLiteral("Ellipse"), QStringLiteral("oval"), true },
         { DrawingTool::arrow, QStringLiteral("Arrow"), QStringLiteral("arrow-up-right"), true },
         { DrawingTool::eraser, QStringLiteral("Eraser"), QStringLiteral("eraser"), true },
-        { DrawingTool::strokeWidth, QStringLiteral("Stroke Width"), QStringLiteral("highlight"), true },
-        { DrawingTool::whiteboard, QStringLiteral("Whiteboard"), QStringLiteral("chalkboard"), true },
+        { ToolbarAction::strokeWidth, QStringLiteral("Stroke Width"), QStringLiteral("highlight"), true },
+        { ToolbarAction::whiteboard, QStringLiteral("Whiteboard"), QStringLiteral("chalkboard"), true },
         { DrawingTool::laserPointer, QStringLiteral("Laser Pointer"), QStringLiteral("point"), true },
         { DrawingTool::magnifier, QStringLiteral("Magnifier"), QStringLiteral("zoom-in"), true },
-        { DrawingTool::undo, QStringLiteral("Undo"), QStringLiteral("arrow-back-up"), true },
-        { DrawingTool::redo, QStringLiteral("Redo"), QStringLiteral("arrow-forward-up"), true },
-        { DrawingTool::clear, QStringLiteral("Clear All"), QStringLiteral("trash"), true },
-        { DrawingTool::screenshotFull, QStringLiteral("Full Screen"), QStringLiteral("screenshot"), true },
-        { DrawingTool::screenshotRegion, QStringLiteral("Select Region"), QStringLiteral("crop"), true },
-        { DrawingTool::quickColors, QStringLiteral("Quick Colors"), QStringLiteral("palette"), true },
-        { DrawingTool::colorPicker, QStringLiteral("Color Picker"), QStringLiteral("color-picker"), true },
+        { ToolbarAction::undo, QStringLiteral("Undo"), QStringLiteral("arrow-back-up"), true },
+        { ToolbarAction::redo, QStringLiteral("Redo"), QStringLiteral("arrow-forward-up"), true },
+        { ToolbarAction::clear, QStringLiteral("Clear All"), QStringLiteral("trash"), true },
+        { ToolbarAction::screenshotFull, QStringLiteral("Full Screen"), QStringLiteral("screenshot"), true },
+        { ToolbarAction::screenshotRegion, QStringLiteral("Select Region"), QStringLiteral("crop"), true },
+        { ToolbarAction::quickColors, QStringLiteral("Quick Colors"), QStringLiteral("palette"), true },
+        { ToolbarAction::colorPicker, QStringLiteral("Color Picker"), QStringLiteral("color-picker"), true },
     };
 }
 

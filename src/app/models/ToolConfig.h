@@ -10,13 +10,13 @@ namespace pennoxa {
 
 // One toolbar entry: which tool, its label in the Tools tab, and whether the toolbar shows it.
 struct ToolConfig {
-    DrawingTool tool = DrawingTool::cursor;
+    ToolbarEntry tool = DrawingTool::cursor;
     QString name;
     QString icon; // name of an icon of the outline icon set; never written
     bool enabled = true;
 
     void toJson(JsonWriter& writer) const;
-    // "tool" must name a DrawingTool; "enabled" is true and "name" empty when missing.
+    // "tool" must name a drawing tool or a toolbar action; "enabled" is true and "name" empty when missing.
     static ToolConfig fromJson(const rapidjson::Value& value);
 };
 

@@ -8,57 +8,72 @@ namespace {
 
 using Ink = StrokeInk;
 
-constexpr ToolTraits pen(Ink ink)
+constexpr ToolTraits pen(Ink ink, ToolGroup group, const char* command, const char* icon)
 {
-    return { .ink = ink, .keepsAllPoints = true, .wheelSetsWidth = true };
+    return { .ink = ink,
+        .keepsAllPoints = true,
+        .wheelSetsWidth = true,
+        .group = group,
+        .selectCommand = command,
+        .icon = icon };
 }
 
-constexpr ToolTraits shape(Ink ink, HitShape hit)
+constexpr ToolTraits shape(Ink ink, HitShape hit, const char* command, const char* icon)
 {
-    return { .ink = ink, .hitShape = hit, .isShape = true, .wheelSetsWidth = true };
+    return { .ink = ink,
+        .hitShape = hit,
+        .isShape = true,
+        .wheelSetsWidth = true,
+        .group = ToolGroup::shapes,
+        .selectCommand = command,
+        .icon = icon };
 }
-
-// A toolbar entry that is an action rather than a tool to draw with.
-constexpr ToolTraits action {};
 
 // Indexed by the tool's value, in the order of DrawingTool.
 constexpr std::array<ToolTraits, drawingToolCount> table {
-    pen(Ink::freehand), // freehand
-    shape(Ink::line, HitShape::segment), // line
-    shape(Ink::rectangle, HitShape::rectangleEdges), // rectangle
-    shape(Ink::circle, HitShape::circle), // circle
-    shape(Ink::ellipse, HitShape::ellipse), // ellipse
-    shape(Ink::arrow, HitShape::segment), // arrow
-    pen(Ink::freehand), // highlighter
-    ToolTraits { .ink = Ink::none, .press = PressAction::placesText, .selectsTexts = true }, // text
+    pen(Ink::freehand, ToolGroup::draw, "tool_freehand", "pencil"), // freehand
+    shape(Ink::line, HitShape::segment, "tool_line", "line"), // line
+    shape(Ink::rectangle, HitShape::rectangleEdges, "tool_rectangle", "square-rounded"), // rectangle
+    shape(Ink::circle, HitShape::circle, "tool_circle", "circle"), // circle
+    shape(Ink::ellipse, HitShape::ellipse, "tool_ellipse", "oval-vertical"), // ellipse
+    shape(Ink::arrow, HitShape::segment, "tool_arrow", "arrow-up-right"), // arrow
+    pen(Ink::freehand, ToolGroup::draw, "tool_highlighter", "highlight"), // highlighter
+    ToolTraits { .ink = Ink::none,
+        .press = PressAction::placesText,
+        .selectsTexts = true,
+        .group = ToolGroup::draw,
+        .selectCommand = "tool_text",
+        .icon = "typography" }, // text
     ToolTraits { .ink = Ink::none,
         .press = PressAction::tracksPointer,
         .isPassThrough = true,
         .showsCursorIndicator = false,
         .selectsBlurRegions = true,
-        .selectsTexts = true }, // cursor
-    ToolTraits { .ink = Ink::laserTrail, .keepsAllPoints = true, .fades = true }, // laserPointer
-    ToolTraits { .ink = Ink::none, .press = PressAction::tracksPointer }, // magnifier
-    ToolTraits { .wheelSetsWidth = true }, // eraser
-    ToolTraits { .wheelSetsWidth = true }, // strokeWidth
-    action, // undo
-    action, // redo
-    action, // clear
-    action, // screenshotFull
-    action, // screenshotRegion
-    action, // quickColors
-    action, // colorPicker
-    action, // settingsTools
-    action, // settingsColors
-    action, // settingsShortcuts
-    action, // whiteboard
-    action, // settingsOrientation
+        .selectsTexts = true,
+        .selectCommand = "tool_cursor",
+        .icon = "pointer" }, // cursor
+    ToolTraits { .ink = Ink::laserTrail,
+        .keepsAllPoints = true,
+        .fades = true,
+        .hasFixedStripPlace = true,
+        .selectCommand = "tool_laser",
+        .icon = "wand" }, // laserPointer
+    ToolTraits { .ink = Ink::none,
+        .press = PressAction::tracksPointer,
+        .hasFixedStripPlace = true,
+        .selectCommand = "tool_magnifier",
+        .icon = "zoom-in-area" }, // magnifier
+    ToolTraits { .wheelSetsWidth = true, .selectCommand = "tool_eraser", .icon = "eraser" }, // eraser
     ToolTraits { .ink = Ink::none,
         .hitShape = HitShape::rectangleEdges,
         .cursor = CursorShape::crosshair,
         .makesPrivacyRectangle = true,
         .showsCursorIndicator = false,
-        .selectsBlurRegions = true }, // blur
+        .selectsBlurRegions = true,
+        .group = ToolGroup::blur,
+        .hasFixedStripPlace = true,
+        .selectCommand = "tool_blur",
+        .icon = "droplet-half-2" }, // blur
 };
 
 } // namespace

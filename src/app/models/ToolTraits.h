@@ -29,6 +29,9 @@ enum class PressAction {
 
 enum class CursorShape { arrow, crosshair };
 
+// The toolbar button a tool shares with others; the screenshot group holds toolbar actions only.
+enum class ToolGroup { none, draw, shapes, screenshot, blur };
+
 // The per-tool rules, in one place so every layer reads the same answer.
 struct ToolTraits {
     StrokeInk ink = StrokeInk::dotOnly;
@@ -44,6 +47,11 @@ struct ToolTraits {
     bool wheelSetsWidth = false;
     bool selectsBlurRegions = false; // privacy rectangles take taps and drags
     bool selectsTexts = false; // texts take taps and drags
+    ToolGroup group = ToolGroup::none;
+    // Placed by the toolbar at a fixed spot rather than in the configurable order.
+    bool hasFixedStripPlace = false;
+    const char* selectCommand = ""; // the command that selects it, "tool_freehand"
+    const char* icon = ""; // outline icon under assets/icons
 };
 
 const ToolTraits& traitsOf(DrawingTool tool);

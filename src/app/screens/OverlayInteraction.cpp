@@ -2,9 +2,9 @@
 
 #include "models/MultiWorkspaceState.h"
 #include "models/SettingsState.h"
+#include "screens/CommandRegistry.h"
 #include "screens/HoldToInteract.h"
 #include "screens/OverlayScreen.h"
-#include "screens/OverlayShortcutActions.h"
 #include "screens/RegionDeleteKey.h"
 #include "screens/ScreenshotFlow.h"
 #include "screens/TrayActionDispatch.h"
@@ -35,14 +35,39 @@ OverlayInteraction::OverlayInteraction(OverlayScreen& overlay, MultiWorkspaceSta
         });
     connect(flow, &ScreenshotFlow::previewRequested, &overlay, &OverlayScreen::showScreenshotPreview);
     connect(flow, &ScreenshotFlow::fileLocationRequested, &overlay, &OverlayScreen::openFileLocation);
-    connect(
-        overlay.toolbar(), &FloatingToolbar::screenshotFullRequested, flow, &ScreenshotFlow::takeScreenshot);
-    connect(overlay.toolbar(), &FloatingToolbar::screenshotRegionRequested, flow,
-        &ScreenshotFlow::takeRegionScreenshot);
 
-    overlay.setHotkeyActionHandlers(OverlayShortcutActions::handlers(
-        model, settings, screenAlive, [flow] { flow->takeScreenshot(); },
-        [flow] { flow->takeRegionScreenshot(); }));
+    CommandContext context;
+    context.model = &model;
+    context.settings = &settings;
+    context.isScreenAlive = screenAlive;
+    context.screenshotFull = [flow] { flow->takeScreenshot(); };
+    context.screenshotRegion = [flow] { flow->takeRegionScreenshot(); };
+    context.toggleAppVisibility = [tray = QPointer<TrayService>(&tray)] {
+        if (tray) {
+            tray->toggleAppVisibility();
+        }
+    };
+    context.openSettingsTab = [screen](int tab) {
+        if (screen) {
+            screen->openSettings(tab);
+        }
+    };
+    // Centred on a monitor, never across a seam or in a corner that no monitor shows.
+    context.overlayArea = [screen] { return screen ? QRectF(screen->primaryDisplayArea(true)) : QRectF(); };
+    context.exitApp = exitApp;
+    context.takeKeyboardFocus = [screen] {
+        if (screen) {
+            screen->takeKeyboardFocus();
+        }
+    };
+    commands_ = std::make_unique<CommandRegistry>(std::move(context));
+    CommandRegistry* commands = commands_.get();
+    connect(overlay.toolbar(), &FloatingToolbar::commandRequested, commands, &CommandRegistry::trigger);
+    HotkeyService::ActionHandlers scoped = commands->hotkeyHandlers();
+    // Starting to draw must work from any application, so its key is never scoped.
+    const QString toggleDrawing = QStringLiteral("toggle_drawing");
+    overlay.setAlwaysOnHotkeyHandlers({ { toggleDrawing, scoped.take(toggleDrawing) } });
+    overlay.setHotkeyActionHandlers(std::move(scoped));
 
     hold_ = std::make_unique<HoldToInteract>(settings);
     connect(hold_.get(), &HoldToInteract::activeChanged, &overlay, &OverlayScreen::setModifierClickThrough);
@@ -65,25 +90,19 @@ OverlayInteraction::OverlayInteraction(OverlayScreen& overlay, MultiWorkspaceSta
 
     TrayActionDispatch::ScreenQueries queries;
     queries.isScreenAlive = screenAlive;
-    // Centred on a monitor, never across a seam or in a corner that no monitor shows.
-    queries.overlayArea = [screen] { return screen ? QRectF(screen->primaryDisplayArea(true)) : QRectF(); };
     trayActions_ = std::make_unique<TrayActionDispatch>(model, settings, std::move(queries));
     connect(trayActions_.get(), &TrayActionDispatch::appVisibilityRequested, &overlay,
         &OverlayScreen::setAppVisible);
     connect(trayActions_.get(), &TrayActionDispatch::hotkeyScopeSyncRequested, &overlay,
         &OverlayScreen::syncScopedHotkeys);
-    connect(trayActions_.get(), &TrayActionDispatch::settingsTabRequested, &overlay,
-        &OverlayScreen::openSettings);
     connect(trayActions_.get(), &TrayActionDispatch::trayMenuRefreshRequested, &tray,
         &TrayService::updateContextMenuState);
-    connect(
-        trayActions_.get(), &TrayActionDispatch::screenshotRequested, flow, &ScreenshotFlow::takeScreenshot);
-    connect(trayActions_.get(), &TrayActionDispatch::regionScreenshotRequested, flow,
-        &ScreenshotFlow::takeRegionScreenshot);
-    if (exitApp) {
-        connect(trayActions_.get(), &TrayActionDispatch::exitRequested, this, std::move(exitApp));
-    }
     connect(&tray, &TrayService::actionStream, trayActions_.get(), &TrayActionDispatch::dispatch);
+    tray.setCommandTrigger([commands = QPointer<CommandRegistry>(commands)](const QString& id) {
+        if (commands) {
+            commands->trigger(id);
+        }
+    });
 }
 
 OverlayInteraction::~OverlayInteraction() = default;

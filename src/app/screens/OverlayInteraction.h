@@ -7,6 +7,7 @@
 
 namespace pennoxa {
 
+class CommandRegistry;
 class HoldToInteract;
 class MultiWorkspaceState;
 class OverlayScreen;
@@ -18,8 +19,9 @@ class TrayActionDispatch;
 class TrayService;
 class WheelWidthPresets;
 
-// Plugs the shortcut handlers, hold-to-interact, the Delete key, the wheel, the screenshot flows
-// and the tray actions into the overlay screen. Lives as long as the screen.
+// Plugs the command registry (and through it the toolbar's commands, the shortcuts and the tray
+// menu), hold-to-interact, the Delete key, the wheel, the screenshot flows and the tray's events into
+// the overlay screen. Lives as long as the screen.
 class OverlayInteraction final : public QObject {
     Q_OBJECT
 
@@ -30,12 +32,15 @@ public:
         QObject* parent = nullptr);
     ~OverlayInteraction() override;
 
+    CommandRegistry& commands() const { return *commands_; }
+
 private:
     std::unique_ptr<HoldToInteract> hold_;
     std::unique_ptr<RegionDeleteKey> regionDelete_;
     std::unique_ptr<WheelWidthPresets> wheel_;
     std::unique_ptr<TrayActionDispatch> trayActions_;
     std::unique_ptr<ScreenshotFlow> screenshotFlow_;
+    std::unique_ptr<CommandRegistry> commands_;
 };
 
 } // namespace pennoxa

@@ -110,14 +110,10 @@ OverlayScreen::OverlayScreen(MultiWorkspaceState& model, SettingsState& settings
     toolbarDesktop_ = std::make_unique<ToolbarDesktopPort>(
         window_, [this] { Q_EMIT hideAppRequested(); }, [this] { Q_EMIT quitFromToolbarRequested(); });
     toolbar_ = new FloatingToolbar(*toolbarModel_, *toolbarSettings_, *toolbarDesktop_, this);
-    connect(toolbar_, &FloatingToolbar::undoRequested, &model, &MultiWorkspaceState::undo);
-    connect(toolbar_, &FloatingToolbar::redoRequested, &model, &MultiWorkspaceState::redo);
-    connect(toolbar_, &FloatingToolbar::clearRequested, &model, &MultiWorkspaceState::clearAll);
     connect(toolbar_, &FloatingToolbar::hoverEntered, this, &OverlayScreen::onToolbarHoverEnter);
     connect(toolbar_, &FloatingToolbar::hoverExited, this, &OverlayScreen::onToolbarHoverExit);
     connect(toolbar_, &FloatingToolbar::menuOpened, this, &OverlayScreen::onMenuOpened);
     connect(toolbar_, &FloatingToolbar::menuClosed, this, &OverlayScreen::onMenuClosed);
-    connect(toolbar_, &FloatingToolbar::whiteboardToggleRequested, this, &OverlayScreen::onToggleWhiteboard);
     connect(toolbar_, &FloatingToolbar::settingsTabRequested, this, &OverlayScreen::openSettingsTab);
     connect(toolbar_, &FloatingToolbar::inputRegionChanged, this, [this](const QRegion& region) {
         toolbarRegion_ = region;
@@ -147,6 +143,9 @@ OverlayScreen::~OverlayScreen()
     window_.removeListener(this);
     if (hotkeySync_.isRegistered()) {
         hotkeyService_->unregisterHotkeys();
+    }
+    if (alwaysOnHotkeys_) {
+        alwaysOnHotkeys_->unregisterHotkeys();
     }
     if (model_) {
         model_->setOnStrokeWidthChanged({});
@@ -180,6 +179,16 @@ void OverlayScreen::createHotkeyService(HotkeyService::ActionHandlers handlers)
 void OverlayScreen::setHotkeyActionHandlers(HotkeyService::ActionHandlers handlers)
 {
     createHotkeyService(std::move(handlers));
+}
+
+void OverlayScreen::setAlwaysOnHotkeyHandlers(HotkeyService::ActionHandlers handlers)
+{
+    if (alwaysOnHotkeys_) {
+        alwaysOnHotkeys_->unregisterHotkeys();
+    }
+    alwaysOnHotkeys_ = std::make_unique<HotkeyService>(hotkeys_, std::move(handlers));
+    alwaysOnHotkeys_->setSettings(settings_);
+    alwaysOnHotkeys_->registerHotkeys();
 }
 
 bool OverlayScreen::areHotkeysRegistered() const
@@ -241,6 +250,9 @@ void OverlayScreen::onSettingsChanged()
     }
     SettingsState& settings = *settings_;
     syncHotkeyScope(hotkeySync_.isRegistered());
+    if (alwaysOnHotkeys_) {
+        alwaysOnHotkeys_->registerHotkeys();
+    }
     if (changes.toolbarHorizontal) {
         refreshTrayMenu();
     }
@@ -386,15 +398,6 @@ void OverlayScreen::onMenuClosed()
     syncHotkeyScope();
 }
 
-void OverlayScreen::onToggleWhiteboard()
-{
-    if (!model_) {
-        return;
-    }
-    const bool keepTool = settings_ && settings_->isWhiteboardTabActive();
-    model_->toggleWhiteboardMode(keepTool);
-}
-
 void OverlayScreen::openSettingsTab(int tab)
 {
     if (!model_ || !settings_) {
@@ -441,6 +444,12 @@ void OverlayScreen::openSettingsTab(int tab)
         settingsWindow_->setShortcutErrors(hotkeyService_->registrationErrors());
     }
     updateClickThrough();
+}
+
+void OverlayScreen::takeKeyboardFocus()
+{
+    window_.focus();
+    setFocus(Qt::OtherFocusReason);
 }
 
 void OverlayScreen::closeSettings()

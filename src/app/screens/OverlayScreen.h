@@ -48,6 +48,9 @@ public:
     // Plug-in points for the shortcut handlers, hold-to-interact, the wheel and the tray.
     // The action table of the scoped shortcuts; registrations that are active are renewed.
     void setHotkeyActionHandlers(HotkeyService::ActionHandlers handlers);
+    // Shortcuts that stay registered whatever the scope, so they reach Pennoxa from any
+    // application; registered at once and again after every settings change.
+    void setAlwaysOnHotkeyHandlers(HotkeyService::ActionHandlers handlers);
     // Runs for every key press and release of the application; true consumes the event.
     void setKeyHandler(std::function<bool(QKeyEvent&)> handler) { keyHandler_ = std::move(handler); }
     // Runs for every wheel turn over the overlay; true consumes the event.
@@ -83,6 +86,8 @@ public:
     RegionSelector* regionSelector() const;
     bool isSnackBarShown() const { return snackBarShown_; }
     void openSettings(int tab) { openSettingsTab(tab); }
+    // Gives the overlay window the keyboard focus, as a press on it would.
+    void takeKeyboardFocus();
     void closeSettings();
     SettingsWindow* settingsWindow() const { return settingsWindow_; }
     bool isShortcutRecording() const { return shortcutRecording_; }
@@ -142,7 +147,6 @@ private:
     void onToolbarHoverExit();
     void onMenuOpened();
     void onMenuClosed();
-    void onToggleWhiteboard();
     void refreshTrayMenu();
     void createHotkeyService(HotkeyService::ActionHandlers handlers);
 
@@ -152,6 +156,7 @@ private:
     HotkeyFacility& hotkeys_;
     const MultiMonitorService& displays_;
     std::unique_ptr<HotkeyService> hotkeyService_;
+    std::unique_ptr<HotkeyService> alwaysOnHotkeys_;
     HotkeyScopeSync hotkeySync_ { *this };
     std::function<bool(QKeyEvent&)> keyHandler_;
     std::function<bool(QWheelEvent&)> wheelHandler_;

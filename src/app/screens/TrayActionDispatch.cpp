@@ -1,7 +1,6 @@
 #include "screens/TrayActionDispatch.h"
 
 #include "models/MultiWorkspaceState.h"
-#include "models/SettingsEnums.h"
 #include "models/SettingsState.h"
 
 namespace pennoxa {
@@ -35,16 +34,7 @@ void TrayActionDispatch::dispatch(const QString& action)
     if (screen_.isScreenAlive && !screen_.isScreenAlive()) {
         return;
     }
-    if (action == QLatin1String("toggle_toolbar")) {
-        model_.toggleToolbarCollapse();
-    } else if (action == QLatin1String("toggle_orientation")) {
-        settings_.setToolbarHorizontal(!settings_.isToolbarHorizontal());
-    } else if (action == QLatin1String("locate_toolbar")) {
-        const QRectF area = screen_.overlayArea ? screen_.overlayArea() : QRectF();
-        const QPointF position = locatePosition(area, settings_.isToolbarHorizontal());
-        model_.triggerLocateToolbar(position);
-        settings_.setToolbarPosition(position);
-    } else if (action == QLatin1String("tray_icon_click")) {
+    if (action == QLatin1String("tray_icon_click")) {
         Q_EMIT appVisibilityRequested(true);
         if (model_.isToolbarCollapsed()) {
             model_.toggleToolbarCollapse();
@@ -61,14 +51,6 @@ void TrayActionDispatch::dispatch(const QString& action)
         Q_EMIT hotkeyScopeSyncRequested();
     } else if (action == QLatin1String("refresh_tray_menu")) {
         Q_EMIT trayMenuRefreshRequested(model_.isToolbarCollapsed(), settings_.isToolbarHorizontal());
-    } else if (action == QLatin1String("open_settings")) {
-        Q_EMIT settingsTabRequested(static_cast<int>(SettingsTab::general));
-    } else if (action == QLatin1String("screenshot_full")) {
-        Q_EMIT screenshotRequested();
-    } else if (action == QLatin1String("screenshot_region")) {
-        Q_EMIT regionScreenshotRequested();
-    } else if (action == QLatin1String("exit")) {
-        Q_EMIT exitRequested();
     }
 }
 

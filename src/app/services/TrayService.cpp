@@ -164,7 +164,10 @@ void TrayService::refreshContextMenu()
 
 void TrayService::onTrayMenuItemClick(const QString& key)
 {
-    if (key == QLatin1String("toggle_visibility")) {
+    // The menu's entries are the program's commands: run by id where they are all defined.
+    if (commandTrigger_ && (key == QLatin1String("toggle_visibility") || isPublishedKey(key))) {
+        commandTrigger_(key);
+    } else if (key == QLatin1String("toggle_visibility")) {
         toggleAppVisibility();
     } else if (isPublishedKey(key)) {
         Q_EMIT actionStream(key);

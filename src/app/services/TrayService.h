@@ -49,6 +49,12 @@ public:
     void hideApp();
     // Publishes "app_shown" at once; the window steps and "refresh_tray_menu" follow on the event loop.
     void showApp();
+    // Menu entries go to trigger by their key once it is set; before, they are published as
+    // actions ("toggle_visibility" toggles at once).
+    void setCommandTrigger(std::function<void(const QString&)> trigger)
+    {
+        commandTrigger_ = std::move(trigger);
+    }
     void onTrayMenuItemClick(const QString& key);
     void onTrayIconMouseDown();
     void didChangePlatformBrightness();
@@ -72,6 +78,7 @@ private:
     bool isToolbarHorizontal_ = true;
     Window* window_ = nullptr;
     std::function<QRectF()> desktopBounds_;
+    std::function<void(const QString&)> commandTrigger_;
     SystemAppearance* appearance_ = nullptr;
     std::unique_ptr<QMenu> menu_;
     std::unique_ptr<QSystemTrayIcon> icon_;

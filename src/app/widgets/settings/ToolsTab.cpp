@@ -17,7 +17,7 @@ namespace {
 // The tool's glyph and name, grey while the tool is hidden.
 class ToolRow : public QWidget {
 public:
-    ToolRow(DrawingTool tool, const QString& name, const SettingsLook& look, QWidget* parent)
+    ToolRow(ToolbarEntry tool, const QString& name, const SettingsLook& look, QWidget* parent)
         : QWidget(parent)
         , tool_(tool)
         , name_(name)
@@ -52,7 +52,7 @@ protected:
     }
 
 private:
-    DrawingTool tool_;
+    ToolbarEntry tool_;
     QString name_;
     const SettingsLook& look_;
     ToggleSwitch* toggle_;
@@ -82,17 +82,17 @@ void ToolsTab::rebuildRows()
     auto* card = new SettingsCard(look());
     for (const ToolConfig& config : settings().toolConfigs()) {
         auto* row = new ToolRow(config.tool, config.name, look(), card);
-        row->setObjectName(QStringLiteral("tool_") + toolName(config.tool));
+        row->setObjectName(QStringLiteral("tool_") + entryName(config.tool));
         card->addRow(row);
-        const DrawingTool tool = config.tool;
+        const ToolbarEntry tool = config.tool;
         const QPointer<SettingsState> state = context().settings;
         connect(row->toggle(), &QAbstractButton::clicked, this, [state, tool](bool on) {
             if (state) {
                 state->setToolEnabled(tool, on);
             }
         });
-        toggles_.insert(static_cast<int>(tool), row->toggle());
-        rows_.insert(static_cast<int>(tool), row);
+        toggles_.insert(entryName(tool), row->toggle());
+        rows_.insert(entryName(tool), row);
         order_.append(tool);
     }
     listLayout_->insertWidget(0, card);
@@ -104,7 +104,7 @@ void ToolsTab::rebuildRows()
 
 void ToolsTab::syncRows()
 {
-    QList<DrawingTool> order;
+    QList<ToolbarEntry> order;
     for (const ToolConfig& config : settings().toolConfigs()) {
         order.append(config.tool);
     }
@@ -112,19 +112,19 @@ void ToolsTab::syncRows()
         rebuildRows();
     }
     for (const ToolConfig& config : settings().toolConfigs()) {
-        ToggleSwitch* toggle = toggles_.value(static_cast<int>(config.tool));
+        ToggleSwitch* toggle = toggles_.value(entryName(config.tool));
         const QSignalBlocker blocker(toggle);
         toggle->setChecked(config.enabled);
-        rows_.value(static_cast<int>(config.tool))->update();
+        rows_.value(entryName(config.tool))->update();
     }
 }
 
-ToggleSwitch* ToolsTab::toggle(DrawingTool tool) const
+ToggleSwitch* ToolsTab::toggle(ToolbarEntry tool) const
 {
-    return toggles_.value(static_cast<int>(tool));
+    return toggles_.value(entryName(tool));
 }
 
-QList<DrawingTool> ToolsTab::shownOrder() const
+QList<ToolbarEntry> ToolsTab::shownOrder() const
 {
     return order_;
 }

@@ -12,8 +12,8 @@ class ToolsTab : public SettingsTabPage {
 public:
     explicit ToolsTab(SettingsContext context, QWidget* parent = nullptr);
 
-    ToggleSwitch* toggle(DrawingTool tool) const;
-    QList<DrawingTool> shownOrder() const;
+    ToggleSwitch* toggle(ToolbarEntry tool) const;
+    QList<ToolbarEntry> shownOrder() const;
 
 private:
     void rebuildRows();
@@ -21,9 +21,9 @@ private:
 
     QVBoxLayout* listLayout_ = nullptr;
     QWidget* card_ = nullptr;
-    QList<DrawingTool> order_;
-    QHash<int, ToggleSwitch*> toggles_;
-    QHash<int, QWidget*> rows_;
+    QList<ToolbarEntry> order_;
+    QHash<QString, ToggleSwitch*> toggles_; // by entry name
+    QHash<QString, QWidget*> rows_;
 };
 
 } // namespace pennoxa

@@ -1,5 +1,6 @@
 #include "widgets/toolbar/FloatingToolbar.h"
 
+#include "models/ToolTraits.h"
 #include "widgets/color/ColorRules.h"
 #include "widgets/common/ShadowLayer.h"
 #include "widgets/toolbar/ColorSelectorButton.h"
@@ -290,7 +291,7 @@ void FloatingToolbar::requestFocusThen(std::function<void()> then)
 
 void FloatingToolbar::selectTool(DrawingTool tool)
 {
-    model_.setTool(tool);
+    Q_EMIT commandRequested(QString::fromLatin1(traitsOf(tool).selectCommand));
 }
 
 void FloatingToolbar::configureItem(StripItem item, QWidget* widget)
@@ -336,18 +337,18 @@ void FloatingToolbar::configureItem(StripItem item, QWidget* widget)
         break;
     case StripItem::undo:
         configurePlain(
-            static_cast<CompactToolButton*>(widget), DrawingTool::undo, QStringLiteral("Undo"),
-            QStringLiteral("undo"), [this] { Q_EMIT undoRequested(); }, false);
+            static_cast<CompactToolButton*>(widget), ToolbarAction::undo, QStringLiteral("Undo"),
+            QStringLiteral("undo"), [this] { Q_EMIT commandRequested(QStringLiteral("undo")); }, false);
         break;
     case StripItem::redo:
         configurePlain(
-            static_cast<CompactToolButton*>(widget), DrawingTool::redo, QStringLiteral("Redo"),
-            QStringLiteral("redo"), [this] { Q_EMIT redoRequested(); }, false);
+            static_cast<CompactToolButton*>(widget), ToolbarAction::redo, QStringLiteral("Redo"),
+            QStringLiteral("redo"), [this] { Q_EMIT commandRequested(QStringLiteral("redo")); }, false);
         break;
     case StripItem::clear:
         configurePlain(
-            static_cast<CompactToolButton*>(widget), DrawingTool::clear, QStringLiteral("Clear"),
-            QStringLiteral("clear"), [this] { Q_EMIT clearRequested(); }, false);
+            static_cast<CompactToolButton*>(widget), ToolbarAction::clear, QStringLiteral("Clear"),
+            QStringLiteral("clear"), [this] { Q_EMIT commandRequested(QStringLiteral("clear")); }, false);
         break;
     case StripItem::screenshotGroup:
         configureScreenshotGroup(static_cast<CompactToolButton*>(widget));
@@ -395,7 +396,7 @@ void FloatingToolbar::configureItem(StripItem item, QWidget* widget)
     }
 }
 
-void FloatingToolbar::configurePlain(CompactToolButton* button, DrawingTool tool, const QString& label,
+void FloatingToolbar::configurePlain(CompactToolButton* button, ToolbarEntry tool, const QString& label,
     const QString& action, std::function<void()> onTap, bool isActive)
 {
     CompactToolButton::Config config;
@@ -417,9 +418,10 @@ void FloatingToolbar::configureGroup(CompactToolButton* button, ToolGroup group)
     const DrawingTool currentTool = state_->currentTool;
     if (members.size() == 1) {
         const ToolbarToolEntry& only = members.first();
+        const DrawingTool tool = *only.tool.drawingTool();
         configurePlain(
-            button, only.tool, only.name, actionForTool(only.tool).value_or(QString()),
-            [this, tool = only.tool] { selectTool(tool); }, currentTool == only.tool);
+            button, tool, only.name, actionForTool(tool).value_or(QString()),
+            [this, tool] { selectTool(tool); }, currentTool == tool);
         return;
     }
 
@@ -427,14 +429,14 @@ void FloatingToolbar::configureGroup(CompactToolButton* button, ToolGroup group)
     DrawingTool& remembered = draw ? lastDrawTool_ : lastShapeTool_;
     QList<DrawingTool> tools;
     for (const auto& member : members) {
-        tools.append(member.tool);
+        tools.append(*member.tool.drawingTool());
     }
     if (!tools.contains(remembered)) {
         remembered = tools.first();
     }
 
     CompactToolButton::Config config;
-    config.icon = draw ? drawGroupIconName(remembered) : shapesGroupIconName(remembered);
+    config.icon = groupIconName(group, remembered, draw ? DrawingTool::freehand : DrawingTool::line);
     config.tooltip = draw ? QStringLiteral("Draw") : QStringLiteral("Shapes");
     config.isActive = draw ? isDrawTool(currentTool) : isShapeTool(currentTool);
     config.onTap = [this, draw] { selectTool(draw ? lastDrawTool_ : lastShapeTool_); };
@@ -444,7 +446,7 @@ void FloatingToolbar::configureGroup(CompactToolButton* button, ToolGroup group)
         for (const auto& member : members) {
             auto* row = new SubMenuItem(
                 toolIconName(member.tool), member.name, member.tool == currentTool,
-                [this, draw, tool = member.tool, close] {
+                [this, draw, tool = *member.tool.drawingTool(), close] {
                     (draw ? lastDrawTool_ : lastShapeTool_) = tool;
                     selectTool(tool);
                     close();
@@ -475,26 +477,27 @@ void FloatingToolbar::configureScreenshotGroup(CompactToolButton* button)
     if (members.isEmpty()) {
         return;
     }
-    const auto requestFor = [this](DrawingTool tool) {
-        return [this, tool] {
-            if (tool == DrawingTool::screenshotFull) {
-                Q_EMIT screenshotFullRequested();
+    const auto requestFor = [this](ToolbarEntry entry) {
+        return [this, entry] {
+            if (entry == ToolbarAction::screenshotFull) {
+                Q_EMIT commandRequested(QStringLiteral("screenshot_full"));
             } else {
-                Q_EMIT screenshotRegionRequested();
+                Q_EMIT commandRequested(QStringLiteral("screenshot_region"));
             }
         };
     };
     if (members.size() == 1) {
         const ToolbarToolEntry& only = members.first();
-        const QString action = only.tool == DrawingTool::screenshotFull ? QStringLiteral("screenshot_full")
-                                                                        : QStringLiteral("screenshot_region");
+        const QString action = only.tool == ToolbarAction::screenshotFull
+            ? QStringLiteral("screenshot_full")
+            : QStringLiteral("screenshot_region");
         configurePlain(button, only.tool, only.name, action, requestFor(only.tool), false);
         return;
     }
     CompactToolButton::Config config;
     config.icon = QStringLiteral("camera");
     config.tooltip = QStringLiteral("Screenshot");
-    config.onTap = requestFor(DrawingTool::screenshotFull);
+    config.onTap = requestFor(ToolbarAction::screenshotFull);
     config.hasMenu = true;
     config.menuBuilder = [this, members, requestFor](std::function<void()> close) {
         QWidget* content = menuColumn();
@@ -519,10 +522,10 @@ void FloatingToolbar::configureWhiteboard(CompactToolButton* button)
 {
     const bool on = state_->isWhiteboardMode;
     CompactToolButton::Config config;
-    config.icon = toolIconName(DrawingTool::whiteboard);
+    config.icon = toolIconName(ToolbarAction::whiteboard);
     config.tooltip = QStringLiteral("Whiteboard")
         + shortcutSuffix(settings_.shortcuts(), QStringLiteral("toggle_whiteboard"));
-    config.onTap = [this] { Q_EMIT whiteboardToggleRequested(); };
+    config.onTap = [this] { Q_EMIT commandRequested(QStringLiteral("toggle_whiteboard")); };
     config.isActive = on;
     config.hasMenu = on;
     if (on) {

@@ -60,12 +60,8 @@ public:
 Q_SIGNALS:
     void inputRegionChanged(const QRegion& region);
     // What the user asked of the host through the toolbar.
-    void undoRequested();
-    void redoRequested();
-    void clearRequested();
-    void screenshotFullRequested();
-    void screenshotRegionRequested();
-    void whiteboardToggleRequested();
+    // A button that runs a command asks for it by its id ("undo", "tool_freehand", ...).
+    void commandRequested(const QString& id);
     void settingsTabRequested(int tab);
     // The pointer entered or left the panel.
     void hoverEntered();
@@ -101,7 +97,7 @@ private:
     void configureGroup(CompactToolButton* button, ToolGroup group);
     void configureScreenshotGroup(CompactToolButton* button);
     void configureWhiteboard(CompactToolButton* button);
-    void configurePlain(CompactToolButton* button, DrawingTool tool, const QString& label,
+    void configurePlain(CompactToolButton* button, ToolbarEntry tool, const QString& label,
         const QString& action, std::function<void()> onTap, bool isActive);
     void wirePopupButton(PopupButton* button);
     void selectTool(DrawingTool tool);

@@ -2,27 +2,15 @@
 
 namespace pennoxa {
 
-ToolGroup toolGroup(DrawingTool tool)
+ToolGroup toolGroup(ToolbarEntry entry)
 {
-    switch (tool) {
-    case DrawingTool::freehand:
-    case DrawingTool::highlighter:
-    case DrawingTool::text:
-        return ToolGroup::draw;
-    case DrawingTool::line:
-    case DrawingTool::rectangle:
-    case DrawingTool::circle:
-    case DrawingTool::ellipse:
-    case DrawingTool::arrow:
-        return ToolGroup::shapes;
-    case DrawingTool::screenshotFull:
-    case DrawingTool::screenshotRegion:
-        return ToolGroup::screenshot;
-    case DrawingTool::blur:
-        return ToolGroup::blur;
-    default:
-        return ToolGroup::none;
+    if (const auto tool = entry.drawingTool()) {
+        return traitsOf(*tool).group;
     }
+    const ToolbarAction action = *entry.action();
+    return action == ToolbarAction::screenshotFull || action == ToolbarAction::screenshotRegion
+        ? ToolGroup::screenshot
+        : ToolGroup::none;
 }
 
 bool isShapeTool(DrawingTool tool)
@@ -46,7 +34,7 @@ QList<ToolbarToolEntry> groupMembers(const QList<ToolbarToolEntry>& configs, Too
     return members;
 }
 
-bool isToolEnabled(const QList<ToolbarToolEntry>& configs, DrawingTool tool)
+bool isToolEnabled(const QList<ToolbarToolEntry>& configs, ToolbarEntry tool)
 {
     for (const auto& entry : configs) {
         if (entry.tool == tool) {
@@ -71,34 +59,8 @@ QString shortcutSuffix(const QList<ToolbarShortcut>& shortcuts, const std::optio
 
 std::optional<QString> actionForTool(DrawingTool tool)
 {
-    switch (tool) {
-    case DrawingTool::freehand:
-        return QStringLiteral("tool_freehand");
-    case DrawingTool::line:
-        return QStringLiteral("tool_line");
-    case DrawingTool::rectangle:
-        return QStringLiteral("tool_rectangle");
-    case DrawingTool::circle:
-        return QStringLiteral("tool_circle");
-    case DrawingTool::ellipse:
-        return QStringLiteral("tool_ellipse");
-    case DrawingTool::arrow:
-        return QStringLiteral("tool_arrow");
-    case DrawingTool::highlighter:
-        return QStringLiteral("tool_highlighter");
-    case DrawingTool::text:
-        return QStringLiteral("tool_text");
-    case DrawingTool::cursor:
-        return QStringLiteral("tool_cursor");
-    case DrawingTool::laserPointer:
-        return QStringLiteral("tool_laser");
-    case DrawingTool::eraser:
-        return QStringLiteral("tool_eraser");
-    case DrawingTool::blur:
-        return QStringLiteral("tool_blur");
-    default:
-        return std::nullopt;
-    }
+    const char* command = traitsOf(tool).selectCommand;
+    return *command != '\0' ? std::optional(QString::fromLatin1(command)) : std::nullopt;
 }
 
 std::optional<DrawingTool> wheelStepInGroup(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/ToolTraits.h"
 #include "widgets/toolbar/ToolbarPorts.h"
 
 #include <QList>
@@ -9,9 +10,7 @@
 
 namespace pennoxa {
 
-enum class ToolGroup { none, draw, shapes, screenshot, blur };
-
-ToolGroup toolGroup(DrawingTool tool);
+ToolGroup toolGroup(ToolbarEntry entry);
 bool isShapeTool(DrawingTool tool);
 bool isDrawTool(DrawingTool tool);
 
@@ -19,7 +18,7 @@ bool isDrawTool(DrawingTool tool);
 QList<ToolbarToolEntry> groupMembers(const QList<ToolbarToolEntry>& configs, ToolGroup group);
 
 // A tool without an entry in the configuration counts as enabled.
-bool isToolEnabled(const QList<ToolbarToolEntry>& configs, DrawingTool tool);
+bool isToolEnabled(const QList<ToolbarToolEntry>& configs, ToolbarEntry tool);
 
 // " (Ctrl+Z)" for an action with a key combination, "" otherwise.
 QString shortcutSuffix(const QList<ToolbarShortcut>& shortcuts, const std::optional<QString>& action);

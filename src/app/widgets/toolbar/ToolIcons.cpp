@@ -1,80 +1,40 @@
 #include "widgets/toolbar/ToolIcons.h"
 
+#include "models/ToolTraits.h"
 #include "widgets/color/ColorRules.h"
 
 namespace pennoxa {
 
-QString toolIconName(DrawingTool tool)
+QString toolIconName(ToolbarEntry entry)
 {
-    switch (tool) {
-    case DrawingTool::cursor:
-        return QStringLiteral("pointer");
-    case DrawingTool::freehand:
-        return QStringLiteral("pencil");
-    case DrawingTool::highlighter:
-    case DrawingTool::strokeWidth:
-        return QStringLiteral("highlight");
-    case DrawingTool::text:
-        return QStringLiteral("typography");
-    case DrawingTool::line:
-        return QStringLiteral("line");
-    case DrawingTool::rectangle:
-        return QStringLiteral("square-rounded");
-    case DrawingTool::circle:
-        return QStringLiteral("circle");
-    case DrawingTool::ellipse:
-        return QStringLiteral("oval-vertical");
-    case DrawingTool::arrow:
-        return QStringLiteral("arrow-up-right");
-    case DrawingTool::eraser:
-        return QStringLiteral("eraser");
-    case DrawingTool::whiteboard:
+    if (const auto tool = entry.drawingTool()) {
+        return QString::fromLatin1(traitsOf(*tool).icon);
+    }
+    switch (*entry.action()) {
+    case ToolbarAction::strokeWidth:
+        return toolIconName(DrawingTool::highlighter);
+    case ToolbarAction::whiteboard:
         return QStringLiteral("presentation");
-    case DrawingTool::laserPointer:
-        return QStringLiteral("wand");
-    case DrawingTool::undo:
+    case ToolbarAction::undo:
         return QStringLiteral("arrow-back-up");
-    case DrawingTool::redo:
+    case ToolbarAction::redo:
         return QStringLiteral("arrow-forward-up");
-    case DrawingTool::clear:
+    case ToolbarAction::clear:
         return QStringLiteral("trash");
-    case DrawingTool::screenshotFull:
+    case ToolbarAction::screenshotFull:
         return QStringLiteral("device-desktop");
-    case DrawingTool::screenshotRegion:
+    case ToolbarAction::screenshotRegion:
         return QStringLiteral("marquee-2");
-    case DrawingTool::blur:
-        return QStringLiteral("droplet-half-2");
-    case DrawingTool::magnifier:
-        return QStringLiteral("zoom-in-area");
-    case DrawingTool::colorPicker:
+    case ToolbarAction::colorPicker:
         return QStringLiteral("color-picker");
     default:
         return QStringLiteral("settings");
     }
 }
 
-QString drawGroupIconName(DrawingTool remembered)
+QString groupIconName(ToolGroup group, DrawingTool remembered, DrawingTool first)
 {
-    switch (remembered) {
-    case DrawingTool::text:
-    case DrawingTool::highlighter:
-        return toolIconName(remembered);
-    default:
-        return toolIconName(DrawingTool::freehand);
-    }
-}
-
-QString shapesGroupIconName(DrawingTool remembered)
-{
-    switch (remembered) {
-    case DrawingTool::rectangle:
-    case DrawingTool::circle:
-    case DrawingTool::ellipse:
-    case DrawingTool::arrow:
-        return toolIconName(remembered);
-    default:
-        return toolIconName(DrawingTool::line);
-    }
+    return toolIconName(traitsOf(remembered).group == group ? remembered : first);
 }
 
 QByteArray toolbarHandleIconSvg(bool isDark, QRgb accentColor)

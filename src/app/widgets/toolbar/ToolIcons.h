@@ -8,12 +8,14 @@
 
 namespace pennoxa {
 
-// The outline icon (a name under assets/icons) that stands for a tool.
-QString toolIconName(DrawingTool tool);
+enum class ToolGroup;
 
-// The Draw and Shapes group buttons show the icon of the tool they remember.
-QString drawGroupIconName(DrawingTool remembered);
-QString shapesGroupIconName(DrawingTool remembered);
+// The outline icon (a name under assets/icons) that stands for a tool or a toolbar action.
+QString toolIconName(ToolbarEntry entry);
+
+// A group button shows the icon of the tool it remembers, or of its first tool when the remembered
+// one is not in the group.
+QString groupIconName(ToolGroup group, DrawingTool remembered, DrawingTool first);
 
 // The handle icon: two chevrons in the foreground colour inside a ring in the accent colour.
 QByteArray toolbarHandleIconSvg(bool isDark, QRgb accentColor);

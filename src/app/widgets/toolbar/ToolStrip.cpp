@@ -6,54 +6,33 @@ namespace pennoxa {
 
 namespace {
 
-bool hasFixedPlace(DrawingTool tool)
-{
-    switch (tool) {
-    case DrawingTool::strokeWidth:
-    case DrawingTool::undo:
-    case DrawingTool::redo:
-    case DrawingTool::clear:
-    case DrawingTool::screenshotFull:
-    case DrawingTool::screenshotRegion:
-    case DrawingTool::quickColors:
-    case DrawingTool::colorPicker:
-    case DrawingTool::laserPointer:
-    case DrawingTool::magnifier:
-    case DrawingTool::whiteboard:
-    case DrawingTool::blur:
-        return true;
-    default:
-        return false;
-    }
-}
-
 QList<StripItem> dynamicTools(const QList<ToolbarToolEntry>& configs)
 {
     QList<StripItem> items;
     bool drawPlaced = false;
     bool shapesPlaced = false;
     for (const auto& entry : configs) {
-        if (!entry.enabled || hasFixedPlace(entry.tool)) {
+        // Toolbar actions all have fixed places, or none (the settings identifiers).
+        const auto tool = entry.tool.drawingTool();
+        if (!entry.enabled || !tool || traitsOf(*tool).hasFixedStripPlace) {
             continue;
         }
         if (!items.isEmpty()) {
             items.append(StripItem::divider);
         }
-        if (entry.tool == DrawingTool::cursor) {
+        if (*tool == DrawingTool::cursor) {
             items.append(StripItem::cursor);
-        } else if (entry.tool == DrawingTool::eraser) {
+        } else if (*tool == DrawingTool::eraser) {
             items.append(StripItem::eraser);
-        } else if (isDrawTool(entry.tool) || isShapeTool(entry.tool)) {
-            bool& placed = isDrawTool(entry.tool) ? drawPlaced : shapesPlaced;
+        } else {
+            const bool draw = isDrawTool(*tool);
+            bool& placed = draw ? drawPlaced : shapesPlaced;
             if (!placed) {
-                items.append(isDrawTool(entry.tool) ? StripItem::drawGroup : StripItem::shapesGroup);
+                items.append(draw ? StripItem::drawGroup : StripItem::shapesGroup);
                 placed = true;
             } else if (!items.isEmpty() && items.last() == StripItem::divider) {
                 items.removeLast();
             }
-        } else if (!items.isEmpty() && items.last() == StripItem::divider) {
-            // Entries the strip has no button for (settings identifiers) take no place.
-            items.removeLast();
         }
     }
     return items;
@@ -63,22 +42,22 @@ QList<StripItem> dynamicTools(const QList<ToolbarToolEntry>& configs)
 
 QList<StripItem> composeToolStrip(const QList<ToolbarToolEntry>& configs)
 {
-    const auto enabled = [&](DrawingTool tool) { return isToolEnabled(configs, tool); };
+    const auto enabled = [&](ToolbarEntry entry) { return isToolEnabled(configs, entry); };
 
     QList<StripItem> items = dynamicTools(configs);
-    if (enabled(DrawingTool::strokeWidth)) {
+    if (enabled(ToolbarAction::strokeWidth)) {
         items << StripItem::divider << StripItem::strokeWidth;
     }
     items << StripItem::divider;
-    if (enabled(DrawingTool::whiteboard)) {
+    if (enabled(ToolbarAction::whiteboard)) {
         items << StripItem::whiteboard;
     }
     if (enabled(DrawingTool::laserPointer)) {
         items << StripItem::laserPointer;
     }
-    const bool undo = enabled(DrawingTool::undo);
-    const bool redo = enabled(DrawingTool::redo);
-    const bool clear = enabled(DrawingTool::clear);
+    const bool undo = enabled(ToolbarAction::undo);
+    const bool redo = enabled(ToolbarAction::redo);
+    const bool clear = enabled(ToolbarAction::clear);
     if (undo || redo || clear) {
         items << StripItem::divider;
         if (undo) {
@@ -91,7 +70,7 @@ QList<StripItem> composeToolStrip(const QList<ToolbarToolEntry>& configs)
             items << StripItem::clear;
         }
     }
-    if (enabled(DrawingTool::screenshotFull) || enabled(DrawingTool::screenshotRegion)) {
+    if (enabled(ToolbarAction::screenshotFull) || enabled(ToolbarAction::screenshotRegion)) {
         items << StripItem::divider << StripItem::screenshotGroup;
         if (enabled(DrawingTool::blur)) {
             items << StripItem::divider << StripItem::blur;
@@ -102,10 +81,10 @@ QList<StripItem> composeToolStrip(const QList<ToolbarToolEntry>& configs)
         items << StripItem::divider;
     }
     items << StripItem::settings;
-    if (enabled(DrawingTool::quickColors)) {
+    if (enabled(ToolbarAction::quickColors)) {
         items << StripItem::divider << StripItem::quickColors;
     }
-    if (enabled(DrawingTool::colorPicker)) {
+    if (enabled(ToolbarAction::colorPicker)) {
         items << StripItem::colorSelector;
     }
     items << StripItem::spacer;

@@ -14,7 +14,7 @@ namespace pennoxa {
 
 // One entry of the user's tool configuration as the toolbar sees it.
 struct ToolbarToolEntry {
-    DrawingTool tool;
+    ToolbarEntry tool = DrawingTool::cursor;
     QString name;
     bool enabled = true;
 };
