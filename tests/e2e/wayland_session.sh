@@ -92,8 +92,8 @@ wait_for "sway" swaymsg -t get_version
 read -r -a outputs <<<"${E2E_OUTPUTS:-1920x1080}"
 x=0
 for ((i = 0; i < ${#outputs[@]}; i++)); do
-  spec=${outputs[i]}
-  [[ "$spec" =~ ^([0-9]+)x([0-9]+)(@([0-9.]+))?$ ]] || { echo "bad output $spec in E2E_OUTPUTS" >&2; exit 2; }
+  output=${outputs[i]}
+  [[ "$output" =~ ^([0-9]+)x([0-9]+)(@([0-9.]+))?$ ]] || { echo "bad output $output in E2E_OUTPUTS" >&2; exit 2; }
   width=${BASH_REMATCH[1]} height=${BASH_REMATCH[2]} scale=${BASH_REMATCH[4]:-1}
   ((i == 0)) || swaymsg create_output >/dev/null
   name=HEADLESS-$((i + 1))
